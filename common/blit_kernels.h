@@ -1,0 +1,223 @@
+// Per-pixel operations of the blitters and the two-level walk that applies them. Internal
+// to the blitters and the display engine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "surface.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace blit {
+
+// Turns the rows x cols block of 16-bit pixels at src (row stride srcStride) into cols
+// rows of rows pixels at dst (row stride dstStride): dst[c * dstStride + r] = src[r *
+// srcStride + c]. With SSE2, 8 x 8 blocks go through registers.
+inline void TransposeBlock(const uint16_t* src, ptrdiff_t srcStride, int rows, int cols, uint16_t* dst,
+                           ptrdiff_t dstStride) {
+  int r0 = 0;
+#if defined(__SSE2__)
+  for (; r0 + 8 <= rows; r0 += 8) {
+    int c0 = 0;
+    for (; c0 + 8 <= cols; c0 += 8) {
+      const uint16_t* p = src + r0 * srcStride + c0;
+      __m128i v[8];
+      for (int k = 0; k < 8; k++) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * srcStride));
+      const __m128i t0 = _mm_unpacklo_epi16(v[0], v[1]), t1 = _mm_unpackhi_epi16(v[0], v[1]);
+      const __m128i t2 = _mm_unpacklo_epi16(v[2], v[3]), t3 = _mm_unpackhi_epi16(v[2], v[3]);
+      const __m128i t4 = _mm_unpacklo_epi16(v[4], v[5]), t5 = _mm_unpackhi_epi16(v[4], v[5]);
+      const __m128i t6 = _mm_unpacklo_epi16(v[6], v[7]), t7 = _mm_unpackhi_epi16(v[6], v[7]);
+      const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+      const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+      const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
+      const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
+      const __m128i out[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4), _mm_unpacklo_epi64(u1, u5),
+                              _mm_unpackhi_epi64(u1, u5), _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
+                              _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
+      uint16_t* q = dst + c0 * dstStride + r0;
+      for (int k = 0; k < 8; k++) _mm_storeu_si128(reinterpret_cast<__m128i*>(q + k * dstStride), out[k]);
+    }
+    for (int r = r0; r < r0 + 8; r++)
+      for (int c = c0; c < cols; c++) dst[c * dstStride + r] = src[r * srcStride + c];
+  }
+#endif
+  for (int r = r0; r < rows; r++)
+    for (int c = 0; c < cols; c++) dst[c * dstStride + r] = src[r * srcStride + c];
+}
+
+// Each operation reads the source pixel (and its alpha byte when kAlpha) and updates the
+// destination pixel in place.
+struct Copy {
+  static constexpr bool kAlpha = false;
+  void operator()(uint16_t& d, uint16_t p, uint8_t) const { d = p; }
+};
+
+struct Blend {
+  static constexpr bool kAlpha = false;
+  uint32_t a;
+  unsigned s;
+  uint32_t m;
+  void operator()(uint16_t& d, uint16_t p, uint8_t) const { d = BlendPixel(d, p, a, s, m); }
+};
+
+struct KeyCopy {
+  static constexpr bool kAlpha = false;
+  uint16_t key;
+  void operator()(uint16_t& d, uint16_t p, uint8_t) const { d = p == key ? d : p; }
+};
+
+struct KeyBlend {
+  static constexpr bool kAlpha = false;
+  uint16_t key;
+  uint32_t a;
+  unsigned s;
+  uint32_t m;
+  void operator()(uint16_t& d, uint16_t p, uint8_t) const {
+    const uint16_t b = BlendPixel(d, p, a, s, m);
+    d = p == key ? d : b;
+  }
+};
+
+// Per-pixel alpha: a = (plane byte x global alpha) >> 5; 0 leaves the pixel, 32 copies.
+// Written as selects rather than branches so that the loop vectorises. (The blend alone
+// would give the same at 0 and 32 except for RGB555's unused top bit.)
+inline uint16_t PixelAlphaBlend(uint16_t d, uint16_t p, uint32_t a, unsigned s, uint32_t m) {
+  const uint16_t b = BlendPixel(d, p, a, s, m);
+  return a == 0 ? d : a == 32 ? p : b;
+}
+
+struct PixelAlpha {
+  static constexpr bool kAlpha = true;
+  uint32_t g;
+  unsigned s;
+  uint32_t m;
+  void operator()(uint16_t& d, uint16_t p, uint8_t ab) const { d = PixelAlphaBlend(d, p, (ab * g) >> 5, s, m); }
+};
+
+struct PixelAlphaKey {
+  static constexpr bool kAlpha = true;
+  uint16_t key;
+  uint32_t g;
+  unsigned s;
+  uint32_t m;
+  void operator()(uint16_t& d, uint16_t p, uint8_t ab) const {
+    const uint16_t b = PixelAlphaBlend(d, p, (ab * g) >> 5, s, m);
+    d = p == key ? d : b;
+  }
+};
+
+// A walk of nOuter lines of nInner pixels. Steps are in pixels (alpha bytes go with the
+// source steps). DstDir is +1 or -1 for an inner destination step of one pixel, which is
+// what a packed back buffer gives in every orientation once the loops are ordered to
+// follow physical rows; 0 takes dstInner at run time. SrcUnit says the inner source step
+// is one pixel, so the compiler can vectorise the common unrotated case.
+struct Walk {
+  uint16_t* dst;
+  ptrdiff_t dstInner, dstOuter;
+  const uint16_t* src;
+  const uint8_t* alpha;  // null unless the operation reads alpha bytes
+  ptrdiff_t srcInner, srcOuter;
+  int nInner, nOuter;
+};
+
+// GCC builds the walk twice, for AVX2 and for any x86-64, and picks one when the program
+// loads (as pixman picks its fast paths); clang cannot multiversion templates.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define TOVI_BLIT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TOVI_BLIT_CLONES
+#endif
+
+template <int DstDir, bool SrcUnit, class Op>
+TOVI_BLIT_CLONES void RunWalk(const Walk& w, const Op& op) {
+  for (int o = 0; o < w.nOuter; o++) {
+    uint16_t* d = w.dst + o * w.dstOuter;
+    const uint16_t* s = w.src + o * w.srcOuter;
+    const uint8_t* a = Op::kAlpha ? w.alpha + o * w.srcOuter : nullptr;
+    const ptrdiff_t di = DstDir != 0 ? DstDir : w.dstInner;
+    const ptrdiff_t si = SrcUnit ? 1 : w.srcInner;
+    for (int i = 0; i < w.nInner; i++) op(d[i * di], s[i * si], Op::kAlpha ? a[i * si] : 0);
+  }
+}
+
+// Rotated walks go through tiles of this many source columns x rows.
+constexpr int kTileCols = 128, kTileRows = 16;
+
+template <class Op>
+void Run(const Walk& w, const Op& op) {
+  if (w.nInner <= 0 || w.nOuter <= 0) return;
+  if constexpr (std::is_same_v<Op, Copy>) {
+    if (w.dstInner == 1 && w.srcInner == 1) {  // rows of plain copies
+      if (w.dstOuter == w.nInner && w.srcOuter == w.nInner) {  // and the rows adjoin
+        memmove(w.dst, w.src, (size_t)w.nInner * (size_t)w.nOuter * 2);
+        return;
+      }
+      for (int o = 0; o < w.nOuter; o++)
+        memmove(w.dst + o * w.dstOuter, w.src + o * w.srcOuter, (size_t)w.nInner * 2);
+      return;
+    }
+    if (w.srcOuter == 1 && (w.dstInner == 1 || w.dstInner == -1)) {
+      // A turned copy is a transpose: done in square blocks that stay in the cache, whose
+      // stores still run along consecutive destination pixels.
+      constexpr int kBlock = 64;
+      for (int i0 = 0; i0 < w.nInner; i0 += kBlock) {
+        const int i1 = w.nInner - i0 < kBlock ? w.nInner : i0 + kBlock;
+        for (int o0 = 0; o0 < w.nOuter; o0 += kBlock) {
+          const int cols = w.nOuter - o0 < kBlock ? w.nOuter - o0 : kBlock;
+          if (w.dstInner == 1)
+            TransposeBlock(w.src + i0 * w.srcInner + o0, w.srcInner, i1 - i0, cols,
+                           w.dst + o0 * w.dstOuter + i0, w.dstOuter);
+          else  // rows taken bottom-up, so each written run still ascends in memory
+            TransposeBlock(w.src + (i1 - 1) * w.srcInner + o0, -w.srcInner, i1 - i0, cols,
+                           w.dst + o0 * w.dstOuter - (i1 - 1), w.dstOuter);
+        }
+      }
+      return;
+    }
+  }
+  const bool unit = w.srcInner == 1;
+  if (!unit && w.srcOuter == 1) {
+    // Rotated: the inner loop runs down a source column. Tiles of the source are first
+    // turned into a small buffer so that the source is read along its rows and the
+    // operation then runs with unit steps on both sides; the destination is still
+    // written along physical rows.
+    uint16_t tile[kTileCols][kTileRows];
+    uint8_t tileAlpha[Op::kAlpha ? kTileCols : 1][kTileRows];
+    for (int i0 = 0; i0 < w.nInner; i0 += kTileRows) {
+      const int rows = w.nInner - i0 < kTileRows ? w.nInner - i0 : kTileRows;
+      for (int o0 = 0; o0 < w.nOuter; o0 += kTileCols) {
+        const int cols = w.nOuter - o0 < kTileCols ? w.nOuter - o0 : kTileCols;
+        TransposeBlock(w.src + i0 * w.srcInner + o0, w.srcInner, rows, cols, &tile[0][0], kTileRows);
+        if constexpr (Op::kAlpha) {
+          for (int r = 0; r < rows; r++) {
+            const uint8_t* a = w.alpha + (i0 + r) * w.srcInner + o0;
+            for (int c = 0; c < cols; c++) tileAlpha[c][r] = a[c];
+          }
+        }
+        Walk t;
+        t.dst = w.dst + i0 * w.dstInner + o0 * w.dstOuter;
+        t.dstInner = w.dstInner, t.dstOuter = w.dstOuter;
+        t.src = &tile[0][0];
+        t.alpha = Op::kAlpha ? &tileAlpha[0][0] : nullptr;
+        t.srcInner = 1, t.srcOuter = kTileRows;
+        t.nInner = rows, t.nOuter = cols;
+        Run(t, op);
+      }
+    }
+    return;
+  }
+  if (w.dstInner == 1) {
+    unit ? RunWalk<1, true>(w, op) : RunWalk<1, false>(w, op);
+  } else if (w.dstInner == -1) {
+    unit ? RunWalk<-1, true>(w, op) : RunWalk<-1, false>(w, op);
+  } else {
+    unit ? RunWalk<0, true>(w, op) : RunWalk<0, false>(w, op);
+  }
+}
+
+}  // namespace blit

@@ -1,0 +1,138 @@
+// `phonesim install`: lays out the suite on the device, as its installer would:
+// \Program Files\Tovi\ with the four programs and the skin (gfx\), and the device's own
+// applications in \Windows\.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "server_internal.h"
+
+namespace sim {
+namespace {
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+bool IsFile(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool MkdirAll(const std::string& p) {
+  std::string cur;
+  for (size_t i = 0; i <= p.size(); i++) {
+    if (i == p.size() || p[i] == '/')
+      if (!cur.empty() && mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (i < p.size()) cur += p[i];
+  }
+  return true;
+}
+
+// Programs are linked, not copied, so a rebuild is seen by an installed device.
+bool LinkProgram(const std::string& from, const std::string& to) {
+  unlink(to.c_str());
+  if (symlink(from.c_str(), to.c_str()) == 0) return true;
+  fprintf(stderr, "install: cannot link %s: %s\n", to.c_str(), strerror(errno));
+  return false;
+}
+
+// The skin is copied: the programs may write beside it, and it must not change under them.
+bool CopyTree(const std::string& from, const std::string& to) {
+  if (!MkdirAll(to)) return false;
+  DIR* d = opendir(from.c_str());
+  if (!d) return false;
+  bool ok = true;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    std::string s = from + "/" + n, t = to + "/" + n;
+    if (IsDir(s)) {
+      ok &= CopyTree(s, t);
+    } else {
+      FILE* in = fopen(s.c_str(), "rb");
+      FILE* out = fopen(t.c_str(), "wb");
+      if (!in || !out) {
+        ok = false;
+      } else {
+        char buf[65536];
+        size_t r;
+        while ((r = fread(buf, 1, sizeof(buf), in)) > 0) ok &= fwrite(buf, 1, r, out) == r;
+      }
+      if (in) fclose(in);
+      if (out) fclose(out);
+    }
+  }
+  closedir(d);
+  return ok;
+}
+
+std::string BinDir() {
+  if (const char* b = getenv("TOVI_BIN_DIR"); b && *b) return b;
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  if (n <= 0) return ".";
+  std::string self(buf, (size_t)n);
+  return self.substr(0, self.rfind('/'));
+}
+
+}  // namespace
+
+int InstallCommand(const std::string& root) {
+  std::string bin = BinDir();
+  std::string tovi = root + "/fs/Program Files/Tovi";
+  std::string windows = root + "/fs/Windows";
+  if (!MkdirAll(tovi) || !MkdirAll(windows) || !MkdirAll(root + "/fs/My Documents")) {
+    fprintf(stderr, "install: cannot create the folders below %s/fs\n", root.c_str());
+    return 1;
+  }
+  bool ok = true;
+  int programs = 0;
+  for (const char* exe : {"tovi.exe", "Vigil2.exe", "ToviSettings.exe", "tovic.exe"}) {
+    std::string src = bin + "/" + exe;
+    if (!IsFile(src)) continue;  // not built (yet)
+    ok &= LinkProgram(src, tovi + "/" + exe);
+    programs++;
+  }
+  // The device's own applications: every other NAME.exe beside phonesim.
+  if (DIR* d = opendir(bin.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() < 5 || n.compare(n.size() - 4, 4, ".exe") != 0) continue;
+      if (n == "tovi.exe" || n == "Vigil2.exe" || n == "ToviSettings.exe" || n == "tovic.exe") continue;
+      if (IsFile(bin + "/" + n)) ok &= LinkProgram(bin + "/" + n, windows + "/" + n);
+    }
+    closedir(d);
+  }
+  // The skin of the device's resolution.
+  std::string dpi = "192";
+  {
+    FILE* f = fopen((root + "/device.conf").c_str(), "r");
+    char line[512];
+    while (f && fgets(line, sizeof(line), f)) {
+      if (strncmp(line, "dpi=", 4) == 0) {
+        dpi = line + 4;
+        while (!dpi.empty() && (dpi.back() == '\n' || dpi.back() == '\r' || dpi.back() == ' ')) dpi.pop_back();
+      }
+    }
+    if (f) fclose(f);
+  }
+  std::string build = bin.substr(0, bin.rfind('/'));
+  std::string gfx = build + "/skin/gfx-" + dpi;
+  if (IsDir(gfx)) {
+    ok &= CopyTree(gfx, tovi + "/gfx");
+  } else {
+    fprintf(stderr, "install: no skin for %s dpi at %s; gfx\\ left as it is\n", dpi.c_str(), gfx.c_str());
+  }
+  if (programs == 0) fprintf(stderr, "install: none of the suite's programs is built in %s\n", bin.c_str());
+  return ok ? 0 : 1;
+}
+
+}  // namespace sim

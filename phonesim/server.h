@@ -1,0 +1,84 @@
+// The daemon's side of the wire: how an area of the simulated phone plugs in.
+//
+// The daemon runs one event loop thread; every op handler runs on it, so the device's
+// state needs no locks. An area registers its ops, its start-up and its `phonesim ctl`
+// verbs with static registrar objects in its own source file, so adding an area touches
+// no other file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ipc/wire.h"
+
+namespace sim {
+
+struct Client;  // one connected program (or a `phonesim ctl` command)
+
+// Handles one request. Whatever the handler writes to `reply` is sent back under the
+// request's id when it returns, unless the handler called DeferReply (the answer comes
+// later through SendReply, as for a SendMessage that waits for its receiver).
+typedef void (*OpHandler)(Client& from, uint32_t id, wire::Reader& req, wire::Writer& reply);
+void RegisterOp(wire::Op op, OpHandler handler);
+void DeferReply(Client& from);
+void SendReply(Client* to, uint32_t id, const wire::Writer& reply);
+// Sends an unsolicited one-way record (id 0) under `op` to a connected program: a
+// notification for it (power notifications, sounds for the desktop window).
+void PushToClient(Client* to, wire::Op op, const wire::Writer& payload);
+
+// The process id on the device of a connected program (0 for a ctl command).
+uint32_t ClientPid(const Client& c);
+
+// Posts a window message to a window of any program, from the daemon itself (registry
+// notifications, power, input). Returns false when the window does not exist.
+bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam);
+
+// The window table, for areas that deliver input or broadcasts.
+uint64_t ForegroundWindow();  // 0 when none
+// Posts to every visible top-level window (WM_SETTINGCHANGE on a rotation, ...).
+void BroadcastToTopLevel(uint32_t msg, uint64_t wparam, int64_t lparam);
+// Posts to every top-level window, hidden ones included (as HWND_BROADCAST).
+void BroadcastToAllTopLevel(uint32_t msg, uint64_t wparam, int64_t lparam);
+
+// Starts a program of the device by its CE path (as CreateProcess does); returns its
+// device process id, or 0 when it cannot be started.
+uint32_t SpawnProgram(const std::u16string& cePath, const std::u16string& args);
+
+// Runs `fn` when a client's connection ends, before its Client is freed, so an area can
+// drop what it keeps for that program (registry watches, power registrations). The
+// server calls RunClientGoneHooks once per closed connection (phonesim/client_gone.cpp).
+typedef void (*ClientGoneHook)(Client& c);
+struct ClientGone {
+  explicit ClientGone(ClientGoneHook fn);
+};
+void RunClientGoneHooks(Client& c);
+
+// Runs `fn` on the daemon's loop at least every 50 ms (idle timer, pending work).
+typedef void (*LoopHook)();
+struct LoopTask {
+  explicit LoopTask(LoopHook fn);
+};
+
+// Appends one line to events.log: the device tick count, a tab, then the text.
+void LogEvent(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The device clock, as every program sees it.
+uint32_t DeviceTick();
+// The device root folder (absolute, no trailing slash).
+const std::string& DeviceRoot();
+
+// Start-up of an area, after the root exists and before the first client is served.
+typedef void (*ModuleInit)(const std::string& root);
+struct Module {
+  Module(const char* name, ModuleInit init);
+};
+
+// A `phonesim ctl VERB ...` command. It runs in the ctl process (a client of the daemon
+// through wire::Call); argv[0] is the verb. Prints its result to stdout, errors to
+// stderr, and returns the exit code.
+typedef int (*CtlVerb)(int argc, char** argv);
+struct CtlCommand {
+  CtlCommand(const char* verb, const char* usage, CtlVerb run);
+};
+
+}  // namespace sim

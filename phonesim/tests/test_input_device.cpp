@@ -1,0 +1,165 @@
+// Stylus and keys on a running device: `ctl tap|down|move|up|drag` and `ctl key` reach the
+// foreground window as the usual messages, with the right coordinates and key codes;
+// keybd_event from a program goes the same way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ce.h"
+#include "device_fixture.h"
+#include "hw_probe.h"
+
+using hwtest::Log;
+using hwtest::ProbeWindow;
+using hwtest::PumpUntil;
+using testsupport::Device;
+
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dev_ = std::make_unique<Device>(std::vector<std::string>{"--shell", "0"});
+    ASSERT_TRUE(dev_->ok());
+    probe_ = std::make_unique<ProbeWindow>();
+    ASSERT_NE(probe_->hwnd, nullptr);
+    ASSERT_EQ(GetForegroundWindow(), probe_->hwnd);
+  }
+  void TearDown() override {
+    probe_.reset();
+    dev_.reset();
+  }
+  Device& dev() { return *dev_; }
+  bool WaitFor(UINT msg, size_t n = 1) {
+    return PumpUntil([&] { return hwtest::Count(msg) >= n; });
+  }
+  std::unique_ptr<Device> dev_;
+  std::unique_ptr<ProbeWindow> probe_;
+};
+
+TEST_F(InputTest, TapArrivesWithItsPoint) {
+  ASSERT_EQ(dev().Ctl({"tap", "123", "456"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  ASSERT_EQ(Log().size(), 2u);
+  EXPECT_EQ(Log()[0].msg, (UINT)WM_LBUTTONDOWN);
+  EXPECT_EQ(Log()[0].wParam, (WPARAM)MK_LBUTTON);
+  EXPECT_EQ(LOWORD(Log()[0].lParam), 123);
+  EXPECT_EQ(HIWORD(Log()[0].lParam), 456);
+  EXPECT_EQ(Log()[1].msg, (UINT)WM_LBUTTONUP);
+  EXPECT_EQ(LOWORD(Log()[1].lParam), 123);
+  EXPECT_EQ(HIWORD(Log()[1].lParam), 456);
+}
+
+TEST_F(InputTest, DownMoveUpOneByOne) {
+  ASSERT_EQ(dev().Ctl({"down", "5", "6"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"move", "7", "8"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"up", "9", "10"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  ASSERT_EQ(Log().size(), 3u);
+  EXPECT_EQ(Log()[1].msg, (UINT)WM_MOUSEMOVE);
+  EXPECT_EQ(Log()[1].lParam, MAKELPARAM(7, 8));
+  EXPECT_EQ(Log()[2].lParam, MAKELPARAM(9, 10));
+  EXPECT_EQ(dev().Ctl({"tap", "1"}).status, 2);
+  EXPECT_EQ(dev().Ctl({"tap", "-1", "5"}).status, 2);
+}
+
+TEST_F(InputTest, DragIsARealGesture) {
+  // The probe handles the moves while the gesture runs, so it sees when each arrives.
+  int status = -1;
+  std::thread drag([&] { status = dev().Ctl({"drag", "60", "700", "420", "710", "320"}).status; });
+  bool up = WaitFor(WM_LBUTTONUP);
+  drag.join();
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(up);
+  ASSERT_GE(Log().size(), 10u);
+  EXPECT_EQ(Log().front().msg, (UINT)WM_LBUTTONDOWN);
+  EXPECT_EQ(Log().front().lParam, MAKELPARAM(60, 700));
+  EXPECT_EQ(Log().back().msg, (UINT)WM_LBUTTONUP);
+  EXPECT_EQ(Log().back().lParam, MAKELPARAM(420, 710));
+  int lastX = 60;
+  size_t moves = 0;
+  for (size_t i = 1; i + 1 < Log().size(); i++) {
+    ASSERT_EQ(Log()[i].msg, (UINT)WM_MOUSEMOVE);
+    int x = LOWORD(Log()[i].lParam), y = HIWORD(Log()[i].lParam);
+    EXPECT_GT(x, lastX) << "moves go one way";
+    EXPECT_GE(y, 700);
+    EXPECT_LE(y, 710);
+    lastX = x;
+    moves++;
+  }
+  EXPECT_EQ(lastX, 420);
+  EXPECT_GE(moves, 10u);
+  // The moves are spread over the gesture's time, not sent in one burst.
+  EXPECT_GE(Log()[Log().size() - 2].tick - Log()[1].tick, 200u);
+}
+
+TEST_F(InputTest, KeysArriveWithTheDevicesCodes) {
+  struct {
+    const char* name;
+    WPARAM vk;
+  } keys[] = {{"UP", VK_UP},          {"DOWN", VK_DOWN},          {"LEFT", VK_LEFT},  {"RIGHT", VK_RIGHT},
+              {"ACTION", VK_RETURN},  {"TSOFT1", 0x70},           {"TSOFT2", 0x71},   {"TALK", 0x72},
+              {"END", 0x73},          {"VOLUP", 0x75},            {"VOLDOWN", 0x76},  {"0", '0'},
+              {"9", '9'},             {"STAR", VK_TSTAR},         {"POUND", VK_TPOUND}};
+  for (auto& k : keys) {
+    Log().clear();
+    ASSERT_EQ(dev().Ctl({"key", k.name}).status, 0) << k.name;
+    ASSERT_TRUE(WaitFor(WM_KEYUP)) << k.name;
+    ASSERT_EQ(Log().size(), 2u) << k.name;
+    EXPECT_EQ(Log()[0].msg, (UINT)WM_KEYDOWN) << k.name;
+    EXPECT_EQ(Log()[0].wParam, k.vk) << k.name;
+    EXPECT_EQ(Log()[1].msg, (UINT)WM_KEYUP) << k.name;
+    EXPECT_EQ(Log()[1].wParam, k.vk) << k.name;
+    EXPECT_TRUE(Log()[1].lParam & 0x80000000) << "a release has the transition bit";
+  }
+  EXPECT_EQ(dev().Ctl({"key", "HOME"}).status, 2);
+}
+
+TEST_F(InputTest, KeybdEventGoesWhereHardwareKeysGo) {
+  keybd_event(VK_TSOFT2, 0, 0, 0);
+  keybd_event(VK_TSOFT2, 0, KEYEVENTF_KEYUP, 0);
+  ASSERT_TRUE(WaitFor(WM_KEYUP));
+  EXPECT_EQ(Log()[0].wParam, (WPARAM)VK_TSOFT2);
+  EXPECT_EQ(Log()[0].msg, (UINT)WM_KEYDOWN);
+  // A key that is not silent clicks; a silent one does not.
+  EXPECT_TRUE(dev().WaitForEvent("sound key click"));
+}
+
+TEST_F(InputTest, ADarkDisplayTakesNoInputButThePowerKey) {
+  ASSERT_EQ(dev().Ctl({"power", "display-off"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"tap", "10", "10"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"key", "ACTION"}).status, 0);
+  PumpUntil([] { return false; }, 0.2);
+  EXPECT_TRUE(Log().empty());
+  EXPECT_TRUE(dev().WaitForEvent("ignored: the display is off"));
+  // The power key lights it; the power key itself never reaches a window.
+  ASSERT_EQ(dev().Ctl({"key", "POWER"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"tap", "10", "10"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  EXPECT_EQ(hwtest::Count(WM_KEYDOWN), 0u);
+}
+
+TEST_F(InputTest, ADimmedBacklightLightsAndTheTapStillArrives) {
+  ASSERT_EQ(dev().Ctl({"power", "backlight-off"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"tap", "10", "10"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  EXPECT_TRUE(dev().WaitForEvent("power 0x10000 on"));
+}
+
+TEST_F(InputTest, InputGoesToTheForegroundWindow) {
+  ProbeWindow other(true, false);  // a second window: in front once made
+  ASSERT_EQ(GetForegroundWindow(), other.hwnd);
+  ASSERT_EQ(dev().Ctl({"tap", "1", "2"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  for (const hwtest::Received& r : Log()) EXPECT_EQ(r.hwnd, other.hwnd);
+  ASSERT_TRUE(SetForegroundWindow(probe_->hwnd));
+  PumpUntil([] { return false; }, 0.05);
+  Log().clear();
+  ASSERT_EQ(dev().Ctl({"tap", "3", "4"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  for (const hwtest::Received& r : Log()) EXPECT_EQ(r.hwnd, probe_->hwnd);
+}
+
+}  // namespace

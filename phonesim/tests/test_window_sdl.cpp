@@ -1,0 +1,143 @@
+// `phonesim start --window` on an X server (Xvfb when none is set): the window opens with
+// the screen's size, shows the frame buffer, and a click in it reaches the foreground
+// program as a tap. Needs Xvfb and xdotool (Debian packages xvfb, xdotool).
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ce.h"
+#include "device_fixture.h"
+#include "hw_probe.h"
+
+using testsupport::Device;
+
+namespace {
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+bool Have(const char* tool) { return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// An X server of our own for the test, unless one is given.
+class XServer {
+ public:
+  XServer() {
+    if (getenv("DISPLAY") && *getenv("DISPLAY")) {
+      ok_ = true;
+      return;
+    }
+    if (!Have("Xvfb")) return;
+    for (int n = 90; n < 130 && !ok_; n++) {
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      struct stat st;
+      if (stat(lock.c_str(), &st) == 0) continue;
+      std::string display = ":" + std::to_string(n);
+      pid_ = fork();
+      if (pid_ == 0) {
+        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+      }
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      ok_ = testsupport::Eventually([&] { return stat(sock.c_str(), &st) == 0; }, 5);
+      if (ok_) setenv("DISPLAY", display.c_str(), 1);
+      else Stop();
+    }
+  }
+  ~XServer() { Stop(); }
+  bool ok() const { return ok_; }
+
+ private:
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  pid_t pid_ = -1;
+  bool ok_ = false;
+};
+
+uint32_t PngPixel(const std::string& path, int x, int y, int& w, int& h) {
+  png_image im{};
+  im.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&im, path.c_str())) return 0xFFFFFFFF;
+  im.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(im));
+  w = (int)im.width;
+  h = (int)im.height;
+  bool ok = png_image_finish_read(&im, nullptr, rgb.data(), 0, nullptr) != 0;
+  png_image_free(&im);
+  if (!ok || x >= w || y >= h) return 0xFFFFFFFF;
+  const uint8_t* p = &rgb[((size_t)y * w + x) * 3];
+  return (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+}
+
+TEST(DesktopWindow, ShowsTheScreenAndTakesClicksAsTaps) {
+  if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  XServer x;
+  if (!x.ok()) GTEST_SKIP() << "no X server and no Xvfb";
+  Device dev({"--window", "--shell", "0"});
+  ASSERT_TRUE(dev.ok());
+  hwtest::ProbeWindow probe;
+  ASSERT_NE(probe.hwnd, nullptr);
+  // Something recognisable on the screen: a red square at (100, 100)..(140, 140).
+  RawFrameBufferInfo info{};
+  ASSERT_GT(ExtEscape(nullptr, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, reinterpret_cast<LPSTR>(&info)), 0);
+  uint16_t* fb = static_cast<uint16_t*>(info.pFramePointer);
+  for (int y = 100; y < 140; y++)
+    for (int xx = 100; xx < 140; xx++) fb[y * info.cxPixels + xx] = 0xF800;
+
+  std::string title = "phonesim - " + dev.root();
+  std::string wid;
+  ASSERT_TRUE(testsupport::Eventually(
+      [&] {
+        wid = Shell("xdotool search --name '" + title + "' 2>/dev/null | head -1");
+        return !wid.empty();
+      },
+      15))
+      << "the window did not open";
+  wid.pop_back();
+  std::string geometry = Shell("xdotool getwindowgeometry " + wid);
+  EXPECT_NE(geometry.find("480x800"), std::string::npos) << geometry;
+
+  // The window shows the frame buffer (within a few refreshes).
+  std::string shot = dev.root() + "/window.png";
+  int w = 0, h = 0;
+  EXPECT_TRUE(testsupport::Eventually(
+      [&] {
+        Shell("import -window " + wid + " '" + shot + "' 2>/dev/null");
+        return PngPixel(shot, 120, 120, w, h) == 0xFF0000u;
+      },
+      10))
+      << "the red square is not in the window";
+
+  ASSERT_EQ(system(("xdotool mousemove --window " + wid + " 120 130 click 1").c_str()), 0);
+  ASSERT_TRUE(hwtest::PumpUntil([] { return hwtest::Count(WM_LBUTTONUP) > 0; }));
+  ASSERT_GE(hwtest::Log().size(), 2u);
+  EXPECT_EQ(hwtest::Log().front().msg, (UINT)WM_LBUTTONDOWN);
+  EXPECT_EQ(hwtest::Log().front().lParam, MAKELPARAM(120, 130));
+  EXPECT_EQ(hwtest::Log().back().lParam, MAKELPARAM(120, 130));
+
+  // Keys of the keyboard are the phone's.
+  hwtest::Log().clear();
+  ASSERT_EQ(system(("xdotool windowfocus --sync " + wid + " key --window " + wid + " F1").c_str()), 0);
+  ASSERT_TRUE(hwtest::PumpUntil([] { return hwtest::Count(WM_KEYUP) > 0; }));
+  EXPECT_EQ(hwtest::Log().front().wParam, (WPARAM)VK_TSOFT1);
+}
+
+}  // namespace

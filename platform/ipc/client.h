@@ -1,0 +1,36 @@
+// The platform's own extras on the client side of the wire (not for programs).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ipc/wire.h"
+
+namespace wire {
+
+// What this process says it is in its hello record: a program of the device (the
+// default) or a `phonesim ctl` command, which owns no windows and is not listed.
+enum ClientKind : uint8_t { KindProgram = 0, KindCtl = 1 };
+void SetClientKind(ClientKind kind);
+
+// A request whose reply is collected later, so the calling thread can keep doing other
+// work meanwhile (a thread in SendMessage handles messages sent to it). Begin returns the
+// request id, 0 without a device. With ce::WaitLock held, TakeReply returns true once the
+// reply is in (`ok` false when the connection was lost first); the reader thread calls
+// ce::WakeAll when a reply arrives.
+uint32_t Begin(Op op, const Writer& req);
+bool TakeReply(uint32_t id, std::vector<uint8_t>& reply, bool& ok);
+// Forgets a request begun but no longer wanted.
+void Abandon(uint32_t id);
+
+// Called on the reader thread when the connection to the daemon is lost (each area
+// drops what belonged to that device: windows, timers, remote waits).
+typedef void (*LostHandler)();
+void AddLostHandler(LostHandler handler);
+
+// The socket of a device root.
+std::string SocketPath(const std::string& root);
+// Frames a record: u32 length, u16 op, u32 id, payload.
+std::vector<uint8_t> Frame(uint16_t op, uint32_t id, const uint8_t* payload, size_t n);
+
+}  // namespace wire

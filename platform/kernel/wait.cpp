@@ -1,0 +1,101 @@
+// The process's one wait lock and condition variable, the handle table, last error.
+#include <pthread.h>
+
+#include <map>
+
+#include "cekernel.h"
+#include "kernel/kobject.h"
+#include "kernel/kthread.h"
+
+namespace ce {
+namespace {
+
+std::mutex* g_waitLock = new std::mutex;  // never destroyed: threads may wait at exit
+std::condition_variable* g_waitCv = new std::condition_variable;
+
+struct HandleTable {
+  std::mutex mu;
+  std::map<uintptr_t, std::shared_ptr<KObject>> objs;
+  uintptr_t next = 0x1000;
+};
+HandleTable& Handles() {
+  static HandleTable* t = new HandleTable;
+  return *t;
+}
+
+thread_local DWORD t_lastError = 0;
+
+}  // namespace
+
+std::mutex& WaitLock() { return *g_waitLock; }
+std::condition_variable& WaitCv() { return *g_waitCv; }
+void WakeAll() { g_waitCv->notify_all(); }
+
+void CancelPoint() {
+  ThreadObj* self = CurrentThreadObj();
+  if (self && self->cancel.load()) pthread_exit(nullptr);
+}
+
+bool WaitStep(std::unique_lock<std::mutex>& lk, uint64_t deadline) {
+  ThreadObj* self = CurrentThreadObj();
+  if (self && self->cancel.load()) {
+    lk.unlock();
+    pthread_exit(nullptr);
+  }
+  uint64_t now = DeviceTick64();
+  if (deadline != UINT64_MAX && now >= deadline) return false;
+  // Capped, so a missed wake-up (a clock page changed by hand) costs at most a second.
+  uint64_t ms = deadline == UINT64_MAX ? 1000 : std::min<uint64_t>(deadline - now, 1000);
+  g_waitCv->wait_for(lk, std::chrono::milliseconds(ms));
+  if (self && self->cancel.load()) {
+    lk.unlock();
+    pthread_exit(nullptr);
+  }
+  return true;
+}
+
+HANDLE NewHandle(std::shared_ptr<KObject> obj) {
+  HandleTable& t = Handles();
+  std::lock_guard<std::mutex> lk(t.mu);
+  uintptr_t h = t.next;
+  t.next += 4;
+  t.objs[h] = std::move(obj);
+  return (HANDLE)h;
+}
+
+std::shared_ptr<KObject> CurrentThreadShared();
+std::shared_ptr<KObject> CurrentProcessObject();
+
+std::shared_ptr<KObject> HandleObject(HANDLE h) {
+  if (h == GetCurrentThread()) return CurrentThreadShared();
+  if (h == GetCurrentProcess()) return CurrentProcessObject();
+  HandleTable& t = Handles();
+  std::lock_guard<std::mutex> lk(t.mu);
+  auto it = t.objs.find((uintptr_t)h);
+  return it == t.objs.end() ? nullptr : it->second;
+}
+
+bool DropHandle(HANDLE h) {
+  std::shared_ptr<KObject> obj;  // released outside the table's lock
+  HandleTable& t = Handles();
+  std::lock_guard<std::mutex> lk(t.mu);
+  auto it = t.objs.find((uintptr_t)h);
+  if (it == t.objs.end()) return false;
+  obj = std::move(it->second);
+  t.objs.erase(it);
+  return true;
+}
+
+}  // namespace ce
+
+DWORD GetLastError() { return ce::t_lastError; }
+void SetLastError(DWORD err) { ce::t_lastError = err; }
+
+BOOL CloseHandle(HANDLE h) {
+  if (h == GetCurrentThread() || h == GetCurrentProcess()) return TRUE;
+  if (!ce::DropHandle(h)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}

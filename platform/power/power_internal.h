@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cetypes.h"
+
+namespace platform {
+
+// The token the daemon uses to address a queue of this program; 0 when the handle is not
+// a message queue.
+uint32_t MsgQueueToken(HANDLE queue);
+
+}  // namespace platform

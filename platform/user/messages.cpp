@@ -1,0 +1,569 @@
+// Message queues: posting and sending within and across programs, the message loop's
+// order (sent messages first, then posted ones, then WM_PAINT, then WM_TIMER when
+// nothing else is waiting), timers on the device clock.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "ipc/client.h"
+#include "ipc/ops_core.h"
+#include "user/user_internal.h"
+
+namespace user {
+namespace {
+
+thread_local int t_inSend = 0;        // handling a message sent by another thread
+thread_local DWORD t_lastTime = 0;
+thread_local POINT t_lastPt{0, 0};
+
+// Ends the queue of a thread that ends: whoever waits on a message sent to it gets 0.
+struct QueueGuard {
+  DWORD tid = 0;
+  ~QueueGuard() {
+    if (!tid || tid == (DWORD)getpid()) return;  // the main thread ends with the program
+    std::vector<uint32_t> remote;
+    {
+      std::lock_guard<std::mutex> lk(ce::WaitLock());
+      auto it = S().queues.find(tid);
+      if (it == S().queues.end()) return;
+      ThreadQueue& q = *it->second;
+      q.alive = false;
+      for (SentMsg& m : q.sent) {
+        if (m.slot) m.slot->done = true;
+        if (m.remoteId) remote.push_back(m.remoteId);
+      }
+      q.sent.clear();
+      S().queues.erase(it);
+      ce::WakeAll();
+    }
+    for (uint32_t id : remote) {
+      wire::Writer w;
+      w.u32(id).i64(0);
+      wire::Send(wire::OpWinSendDone, w);
+    }
+  }
+};
+thread_local QueueGuard t_queueGuard;
+
+void OnPushPost(uint16_t, uint32_t, wire::Reader& r) {
+  HWND hwnd = (HWND)(uintptr_t)r.u64();
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = r.u32();
+  m.wParam = (WPARAM)r.u64();
+  m.lParam = (LPARAM)r.i64();
+  m.time = GetTickCount();
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  LocalWindow* w = FindLocal(hwnd);
+  if (!w) return;  // destroyed meanwhile
+  QueueOf(w->tid).posted.push_back(m);
+  ce::WakeAll();
+}
+
+void OnPushSend(uint16_t, uint32_t id, wire::Reader& r) {
+  HWND hwnd = (HWND)(uintptr_t)r.u64();
+  UINT msg = r.u32();
+  WPARAM wp = (WPARAM)r.u64();
+  LPARAM lp = (LPARAM)r.i64();
+  bool queued = false;
+  {
+    std::lock_guard<std::mutex> lk(ce::WaitLock());
+    if (LocalWindow* w = FindLocal(hwnd)) {
+      if (msg == WM_PAINT) {
+        // The daemon's way of saying "shown or invalidated": a paint is due.
+        w->needsPaint = true;
+      } else {
+        QueueOf(w->tid).sent.push_back(SentMsg{hwnd, msg, wp, lp, nullptr, id});
+        queued = true;
+      }
+      ce::WakeAll();
+    }
+  }
+  if (!queued && id) {  // nobody here handles it: the sender gets 0
+    wire::Writer w;
+    w.u32(id).i64(0);
+    wire::Send(wire::OpWinSendDone, w);
+  }
+}
+
+// The earliest due timer of a thread (lock held); null when it has none.
+std::pair<const std::pair<HWND, UINT_PTR>, Timer>* NextTimer(DWORD tid) {
+  std::pair<const std::pair<HWND, UINT_PTR>, Timer>* best = nullptr;
+  for (auto& kv : S().timers) {
+    if (kv.second.tid != tid) continue;
+    if (!best || kv.second.due < best->second.due ||
+        (kv.second.due == best->second.due && kv.second.seq < best->second.seq))
+      best = &kv;
+  }
+  return best;
+}
+
+bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
+
+bool MatchesWindow(HWND msgHwnd, HWND filter) {
+  if (!filter) return true;
+  for (HWND h = msgHwnd; h;) {
+    if (h == filter) return true;
+    LocalWindow* w = FindLocal(h);
+    h = w ? w->parent : nullptr;
+  }
+  return false;
+}
+
+// One step of the loop for the calling thread, lock held. Returns 1 with a message in
+// *out, 0 when nothing is there.
+int NextMessage(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max,
+                bool remove) {
+  while (HandleOneSent(lk, q)) {
+  }
+  for (auto it = q.posted.begin(); it != q.posted.end();) {
+    if (it->hwnd && !FindLocal(it->hwnd)) {  // its window was destroyed
+      it = q.posted.erase(it);
+      continue;
+    }
+    if (MatchesWindow(it->hwnd, filter) && InRange(it->message, min, max)) {
+      *out = *it;
+      if (remove) q.posted.erase(it);
+      return 1;
+    }
+    ++it;
+  }
+  if (q.quit && (min == 0 && max == 0)) {
+    *out = MSG{};
+    out->message = WM_QUIT;
+    out->wParam = (WPARAM)q.quitCode;
+    if (remove) q.quit = false;
+    return 1;
+  }
+  if (InRange(WM_PAINT, min, max)) {
+    for (auto& [h, w] : S().windows) {
+      if (w.tid == q.tid && w.needsPaint && MatchesWindow(h, filter)) {
+        *out = MSG{};
+        out->hwnd = h;
+        out->message = WM_PAINT;
+        out->time = GetTickCount();
+        return 1;
+      }
+    }
+  }
+  if (InRange(WM_TIMER, min, max)) {
+    auto* t = NextTimer(q.tid);
+    uint64_t now = ce::DeviceTick64();
+    if (t && t->second.due <= now && MatchesWindow(t->first.first, filter)) {
+      *out = MSG{};
+      out->hwnd = t->first.first;
+      out->message = WM_TIMER;
+      out->wParam = t->first.second;
+      out->lParam = (LPARAM)t->second.proc;
+      out->time = (DWORD)now;
+      if (remove) {
+        t->second.due = now + t->second.period;
+        t->second.seq = ++S().timerSeq;
+      }
+      return 1;
+    }
+  }
+  return 0;
+}
+
+uint64_t NextTimerDue(DWORD tid) {
+  auto* t = NextTimer(tid);
+  return t ? t->second.due : UINT64_MAX;
+}
+
+// The calling thread's message queue as a waitable object (MsgWaitForMultipleObjects).
+struct QueueWaitObj : ce::KObject {
+  DWORD tid;
+  DWORD mask;
+  bool Waitable() const override { return true; }
+  bool Signaled() override {
+    ThreadQueue& q = QueueOf(tid);
+    if (!q.sent.empty() && (mask & QS_SENDMESSAGE)) return true;
+    if ((!q.posted.empty() || q.quit) && (mask & (QS_POSTMESSAGE | QS_KEY | QS_MOUSEBUTTON | QS_MOUSEMOVE)))
+      return true;
+    if (mask & QS_PAINT)
+      for (auto& [h, w] : S().windows)
+        if (w.tid == tid && w.needsPaint) return true;
+    return (mask & QS_TIMER) && NextTimerDue(tid) <= ce::DeviceTick64();
+  }
+  uint64_t NextDue() override { return (mask & QS_TIMER) ? NextTimerDue(tid) : UINT64_MAX; }
+};
+
+std::once_flag g_initOnce;
+
+// The device is gone (or a test moved to a fresh one): its window handles mean nothing
+// now, so the program's windows and timers go with it.
+void OnLost() {
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  S().windows.clear();
+  S().timers.clear();
+  for (auto& [tid, q] : S().queues) {
+    for (SentMsg& m : q->sent)
+      if (m.slot) m.slot->done = true;
+    q->sent.clear();
+    q->posted.clear();
+  }
+  ce::WakeAll();
+}
+
+}  // namespace
+
+State& S() {
+  static State* s = new State;
+  return *s;
+}
+
+DWORD Tid() { return (DWORD)syscall(SYS_gettid); }
+
+ThreadQueue& QueueOf(DWORD tid) {
+  auto& p = S().queues[tid];
+  if (!p) {
+    p = std::make_shared<ThreadQueue>();
+    p->tid = tid;
+  }
+  return *p;
+}
+
+LocalWindow* FindLocal(HWND hwnd) {
+  auto it = S().windows.find(hwnd);
+  return it == S().windows.end() ? nullptr : &it->second;
+}
+
+void EnsureInit() {
+  std::call_once(g_initOnce, [] {
+    wire::SetPushHandler(wire::OpPushPost, OnPushPost);
+    wire::SetPushHandler(wire::OpPushSend, OnPushSend);
+    wire::AddLostHandler(OnLost);
+  });
+  if (!t_queueGuard.tid) t_queueGuard.tid = Tid();
+}
+
+bool HandleOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
+  if (q.sent.empty()) return false;
+  SentMsg m = q.sent.front();
+  q.sent.pop_front();
+  lk.unlock();
+  t_inSend++;
+  LRESULT r = CallProc(m.hwnd, m.msg, m.wp, m.lp);
+  t_inSend--;
+  if (m.remoteId) {
+    wire::Writer w;
+    w.u32(m.remoteId).i64(r);
+    wire::Send(wire::OpWinSendDone, w);
+  }
+  lk.lock();
+  if (m.slot) {
+    m.slot->result = r;
+    m.slot->done = true;
+    ce::WakeAll();
+  }
+  return true;
+}
+
+LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  WNDPROC proc = nullptr;
+  {
+    std::lock_guard<std::mutex> lk(ce::WaitLock());
+    if (LocalWindow* w = FindLocal(hwnd)) proc = w->proc;
+  }
+  return proc ? proc(hwnd, msg, wp, lp) : 0;
+}
+
+void RunInline(wire::Reader& r) {
+  uint32_t n = r.u32();
+  for (uint32_t i = 0; i < n && !r.failed(); i++) {
+    HWND hwnd = (HWND)(uintptr_t)r.u64();
+    UINT msg = r.u32();
+    WPARAM wp = (WPARAM)r.u64();
+    LPARAM lp = (LPARAM)r.i64();
+    if (msg == WM_PAINT) {
+      std::lock_guard<std::mutex> lk(ce::WaitLock());
+      if (LocalWindow* w = FindLocal(hwnd)) w->needsPaint = true;
+      ce::WakeAll();
+      continue;
+    }
+    CallProc(hwnd, msg, wp, lp);
+  }
+}
+
+bool CallWithInline(wire::Op op, const wire::Writer& req, std::vector<uint8_t>& reply, wire::Reader& rest) {
+  if (!wire::Call(op, req, reply)) return false;
+  wire::Reader r(reply);
+  // Skip the notifications first to keep the op's own fields readable, then run them.
+  wire::Reader notes = r;
+  uint32_t n = r.u32();
+  for (uint32_t i = 0; i < n; i++) {
+    r.u64();
+    r.u32();
+    r.u64();
+    r.i64();
+  }
+  rest = r;
+  RunInline(notes);
+  return true;
+}
+
+void KillTimersOf(HWND hwnd) {
+  for (auto it = S().timers.begin(); it != S().timers.end();) {
+    if (it->first.first == hwnd)
+      it = S().timers.erase(it);
+    else
+      ++it;
+  }
+}
+
+bool PumpUntil(bool (*done)(void*), void* ctx, uint64_t deadline) {
+  EnsureInit();
+  DWORD tid = Tid();
+  for (;;) {
+    MSG m;
+    {
+      std::unique_lock<std::mutex> lk(ce::WaitLock());
+      ThreadQueue& q = QueueOf(tid);
+      for (;;) {
+        if (done(ctx)) return true;
+        if (q.quit && q.posted.empty()) return false;
+        if (NextMessage(lk, q, &m, nullptr, 0, 0, true)) break;
+        if (done(ctx)) return true;
+        uint64_t wake = std::min(deadline, NextTimerDue(tid));
+        if (!ce::WaitStep(lk, wake) && wake == deadline) return true;
+      }
+    }
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+}  // namespace user
+
+using namespace user;
+
+static BOOL GetOrPeek(LPMSG msg, HWND hwnd, UINT min, UINT max, bool wait, bool remove) {
+  EnsureInit();
+  if (!msg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  DWORD tid = Tid();
+  std::unique_lock<std::mutex> lk(ce::WaitLock());
+  if (hwnd && !FindLocal(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return -1;
+  }
+  ThreadQueue& q = QueueOf(tid);
+  for (;;) {
+    if (NextMessage(lk, q, msg, hwnd, min, max, remove)) {
+      t_lastTime = msg->time;
+      t_lastPt = msg->pt;
+      return msg->message == WM_QUIT && wait ? 0 : 1;
+    }
+    if (!wait) return 0;
+    ce::WaitStep(lk, NextTimerDue(tid));
+  }
+}
+
+BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max) { return GetOrPeek(msg, hwnd, min, max, true, true); }
+
+BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) {
+  return GetOrPeek(msg, hwnd, min, max, false, (remove & PM_REMOVE) != 0);
+}
+
+// No character translation: the suite reads keys as WM_KEYDOWN / WM_KEYUP only.
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessageW(const MSG* msg) {
+  if (!msg || !msg->hwnd) {
+    if (msg && msg->message == WM_TIMER && msg->lParam) {
+      ((TIMERPROC)msg->lParam)(nullptr, WM_TIMER, msg->wParam, GetTickCount());
+    }
+    return 0;
+  }
+  if (msg->message == WM_TIMER && msg->lParam) {
+    ((TIMERPROC)msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    return 0;
+  }
+  return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+  EnsureInit();
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  ThreadQueue& q = QueueOf(Tid());
+  q.quit = true;
+  q.quitCode = exitCode;
+  ce::WakeAll();
+}
+
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  EnsureInit();
+  if (!hwnd) return PostThreadMessageW(Tid(), msg, wParam, lParam);
+  if (hwnd == HWND_BROADCAST) {
+    MSG b{nullptr, msg, wParam, lParam, 0, {0, 0}};
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+          const MSG* m = (const MSG*)p;
+          PostMessageW(h, m->message, m->wParam, m->lParam);
+          return TRUE;
+        },
+        (LPARAM)&b);
+    return TRUE;
+  }
+  {
+    std::lock_guard<std::mutex> lk(ce::WaitLock());
+    if (LocalWindow* w = FindLocal(hwnd)) {
+      MSG m{hwnd, msg, wParam, lParam, GetTickCount(), {0, 0}};
+      QueueOf(w->tid).posted.push_back(m);
+      ce::WakeAll();
+      return TRUE;
+    }
+  }
+  wire::Writer req;
+  req.u64((uintptr_t)hwnd).u32(msg).u64(wParam).i64(lParam);
+  std::vector<uint8_t> reply;
+  if (!wire::Call(wire::OpWinPost, req, reply)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (!wire::Reader(reply).u8()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+  EnsureInit();
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  auto it = S().queues.find(threadId);
+  if (it == S().queues.end() && threadId != Tid()) {
+    SetLastError(ERROR_INVALID_PARAMETER);  // threads of other programs are not reachable
+    return FALSE;
+  }
+  QueueOf(threadId).posted.push_back(MSG{nullptr, msg, wParam, lParam, GetTickCount(), {0, 0}});
+  ce::WakeAll();
+  return TRUE;
+}
+
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  EnsureInit();
+  if (hwnd == HWND_BROADCAST) {
+    struct B {
+      UINT m;
+      WPARAM w;
+      LPARAM l;
+    } b{msg, wParam, lParam};
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+          B* b = (B*)p;
+          SendMessageW(h, b->m, b->w, b->l);
+          return TRUE;
+        },
+        (LPARAM)&b);
+    return 0;
+  }
+  DWORD me = Tid();
+  std::unique_lock<std::mutex> lk(ce::WaitLock());
+  ThreadQueue& mine = QueueOf(me);
+  if (LocalWindow* w = FindLocal(hwnd)) {
+    if (w->tid == me) {
+      lk.unlock();
+      return CallProc(hwnd, msg, wParam, lParam);
+    }
+    auto target = S().queues.find(w->tid);
+    if (target == S().queues.end() || !target->second->alive) return 0;
+    SendSlot slot;
+    target->second->sent.push_back(SentMsg{hwnd, msg, wParam, lParam, &slot, 0});
+    ce::WakeAll();
+    while (!slot.done) {
+      if (HandleOneSent(lk, mine)) continue;
+      ce::WaitStep(lk, UINT64_MAX);
+    }
+    return slot.result;
+  }
+  lk.unlock();
+  wire::Writer req;
+  req.u64((uintptr_t)hwnd).u32(msg).u64(wParam).i64(lParam);
+  uint32_t id = wire::Begin(wire::OpWinSend, req);
+  if (!id) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  std::vector<uint8_t> reply;
+  bool ok = false;
+  lk.lock();
+  for (;;) {
+    if (wire::TakeReply(id, reply, ok)) break;
+    if (HandleOneSent(lk, mine)) continue;
+    ce::WaitStep(lk, UINT64_MAX);
+  }
+  lk.unlock();
+  if (!ok) return 0;
+  wire::Reader r(reply);
+  if (!r.u8()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return (LRESULT)r.i64();
+}
+
+BOOL InSendMessage() { return t_inSend > 0; }
+BOOL ReplyMessage(LRESULT) { return FALSE; }
+
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, DWORD wakeMask, DWORD) {
+  EnsureInit();
+  if (count >= MAXIMUM_WAIT_OBJECTS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  auto q = std::make_shared<QueueWaitObj>();
+  q->tid = Tid();
+  q->mask = wakeMask;
+  HANDLE qh = ce::NewHandle(q);
+  std::vector<HANDLE> all(handles, handles + count);
+  all.push_back(qh);
+  DWORD r = WaitForMultipleObjects(count + 1, all.data(), FALSE, ms);
+  CloseHandle(qh);
+  return r;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD ms, DWORD wakeMask) {
+  return MsgWaitForMultipleObjectsEx(count, handles, ms, wakeMask, 0);
+}
+
+DWORD GetMessagePos() { return (DWORD)MAKELONG(t_lastPt.x, t_lastPt.y); }
+LONG GetMessageTime() { return (LONG)t_lastTime; }
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc) {
+  EnsureInit();
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  DWORD tid;
+  if (hwnd) {
+    LocalWindow* w = FindLocal(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    tid = w->tid;
+  } else {
+    tid = Tid();
+    id = ++S().nextThreadTimerId;
+  }
+  Timer& t = S().timers[{hwnd, id}];
+  t.tid = tid;
+  t.period = ms;
+  t.due = ce::DeviceTick64() + ms;
+  t.seq = ++S().timerSeq;
+  t.proc = proc;
+  ce::WakeAll();
+  return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  if (!S().timers.erase({hwnd, id})) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
+}

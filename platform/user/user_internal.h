@@ -1,0 +1,98 @@
+// The user area's process-local state: the program's own windows (their procedures),
+// the per-thread message queues and the timers. The device-wide window table is in
+// phonesim. Everything here is guarded by ce::WaitLock.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ce.h"
+#include "ipc/wire.h"
+#include "kernel/kobject.h"
+
+namespace user {
+
+struct LocalWindow {
+  HWND hwnd = nullptr;
+  HWND parent = nullptr;
+  WNDPROC proc = nullptr;
+  DWORD tid = 0;
+  std::u16string cls;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;
+  HINSTANCE inst = nullptr;
+  std::vector<LONG_PTR> extra;  // cbWndExtra, in LONG_PTR slots
+  bool needsPaint = false;
+};
+
+struct SendSlot {
+  bool done = false;
+  LRESULT result = 0;
+};
+
+struct SentMsg {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+  SendSlot* slot;     // a send from another thread of this program
+  uint32_t remoteId;  // a send from another program (0 with no slot: nobody waits)
+};
+
+struct ThreadQueue {
+  DWORD tid = 0;
+  std::deque<MSG> posted;
+  std::deque<SentMsg> sent;
+  bool quit = false;
+  int quitCode = 0;
+  bool alive = true;
+};
+
+struct Timer {
+  DWORD tid;
+  UINT period;
+  uint64_t due;
+  uint64_t seq;
+  TIMERPROC proc;
+};
+
+struct State {
+  std::map<HWND, LocalWindow> windows;
+  std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+  std::map<std::pair<HWND, UINT_PTR>, Timer> timers;
+  uint64_t timerSeq = 0;
+  UINT_PTR nextThreadTimerId = 0x7F00;
+};
+
+// The state; call with WaitLock held.
+State& S();
+// Registers the push handlers once; called by every entry of the area.
+void EnsureInit();
+DWORD Tid();
+// The queue of a thread, made on first use. WaitLock held.
+ThreadQueue& QueueOf(DWORD tid);
+LocalWindow* FindLocal(HWND hwnd);  // WaitLock held
+
+// Calls the window's procedure on this thread (no lock held). 0 for an unknown window.
+LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Runs the notifications the daemon returned for the calling thread's own windows
+// (activation, focus, paint), in order.
+void RunInline(wire::Reader& r);
+// Makes a window with a procedure not from a registered class (the message box).
+HWND CreateWindowWithProc(DWORD exStyle, const std::u16string& cls, LPCWSTR title, DWORD style, int x,
+                          int y, int w, int h, HWND parent, WNDPROC proc, HINSTANCE inst, LPVOID param,
+                          int wndExtra);
+// Handles one message sent to the calling thread, if any (lock held; may unlock).
+bool HandleOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q);
+// A nested message loop: handles and dispatches everything for this thread until
+// done() holds (checked with the lock held) or the device clock reaches `deadline`.
+// Returns false when it ended because WM_QUIT arrived (the quit is left queued).
+bool PumpUntil(bool (*done)(void*), void* ctx, uint64_t deadline);
+void KillTimersOf(HWND hwnd);  // WaitLock held
+
+// Reply helpers: a Call whose reply ends with inline notifications.
+bool CallWithInline(wire::Op op, const wire::Writer& req, std::vector<uint8_t>& reply, wire::Reader& rest);
+
+}  // namespace user
