@@ -15,6 +15,37 @@
 
 namespace blit {
 
+// The same for the alpha plane's bytes.
+inline void TransposeBytes(const uint8_t* src, ptrdiff_t srcStride, int rows, int cols, uint8_t* dst,
+                           ptrdiff_t dstStride) {
+  int r0 = 0;
+#if defined(__SSE2__)
+  for (; r0 + 8 <= rows; r0 += 8) {
+    int c0 = 0;
+    for (; c0 + 8 <= cols; c0 += 8) {
+      const uint8_t* p = src + r0 * srcStride + c0;
+      __m128i a[8];
+      for (int k = 0; k < 8; k++) a[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k * srcStride));
+      const __m128i t0 = _mm_unpacklo_epi8(a[0], a[1]), t1 = _mm_unpacklo_epi8(a[2], a[3]);
+      const __m128i t2 = _mm_unpacklo_epi8(a[4], a[5]), t3 = _mm_unpacklo_epi8(a[6], a[7]);
+      const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+      const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+      const __m128i v[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                            _mm_unpackhi_epi32(u1, u3)};
+      uint8_t* q = dst + c0 * dstStride + r0;
+      for (int k = 0; k < 4; k++) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(q + (2 * k) * dstStride), v[k]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(q + (2 * k + 1) * dstStride), _mm_srli_si128(v[k], 8));
+      }
+    }
+    for (int r = r0; r < r0 + 8; r++)
+      for (int c = c0; c < cols; c++) dst[c * dstStride + r] = src[r * srcStride + c];
+  }
+#endif
+  for (int r = r0; r < rows; r++)
+    for (int c = 0; c < cols; c++) dst[c * dstStride + r] = src[r * srcStride + c];
+}
+
 // Turns the rows x cols block of 16-bit pixels at src (row stride srcStride) into cols
 // rows of rows pixels at dst (row stride dstStride): dst[c * dstStride + r] = src[r *
 // srcStride + c]. With SSE2, 8 x 8 blocks go through registers.
@@ -186,24 +217,21 @@ void Run(const Walk& w, const Op& op) {
     // turned into a small buffer so that the source is read along its rows and the
     // operation then runs with unit steps on both sides; the destination is still
     // written along physical rows.
-    uint16_t tile[kTileCols][kTileRows];
-    uint8_t tileAlpha[Op::kAlpha ? kTileCols : 1][kTileRows];
+    // One row per source column, kTileRows apart.
+    uint16_t tile[kTileCols * kTileRows];
+    uint8_t tileAlpha[Op::kAlpha ? kTileCols * kTileRows : 1];
     for (int i0 = 0; i0 < w.nInner; i0 += kTileRows) {
       const int rows = w.nInner - i0 < kTileRows ? w.nInner - i0 : kTileRows;
       for (int o0 = 0; o0 < w.nOuter; o0 += kTileCols) {
         const int cols = w.nOuter - o0 < kTileCols ? w.nOuter - o0 : kTileCols;
-        TransposeBlock(w.src + i0 * w.srcInner + o0, w.srcInner, rows, cols, &tile[0][0], kTileRows);
-        if constexpr (Op::kAlpha) {
-          for (int r = 0; r < rows; r++) {
-            const uint8_t* a = w.alpha + (i0 + r) * w.srcInner + o0;
-            for (int c = 0; c < cols; c++) tileAlpha[c][r] = a[c];
-          }
-        }
+        TransposeBlock(w.src + i0 * w.srcInner + o0, w.srcInner, rows, cols, tile, kTileRows);
+        if constexpr (Op::kAlpha)
+          TransposeBytes(w.alpha + i0 * w.srcInner + o0, w.srcInner, rows, cols, tileAlpha, kTileRows);
         Walk t;
         t.dst = w.dst + i0 * w.dstInner + o0 * w.dstOuter;
         t.dstInner = w.dstInner, t.dstOuter = w.dstOuter;
-        t.src = &tile[0][0];
-        t.alpha = Op::kAlpha ? &tileAlpha[0][0] : nullptr;
+        t.src = tile;
+        t.alpha = Op::kAlpha ? tileAlpha : nullptr;
         t.srcInner = 1, t.srcOuter = kTileRows;
         t.nInner = rows, t.nOuter = cols;
         Run(t, op);

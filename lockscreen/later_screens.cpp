@@ -119,8 +119,6 @@ void UpdateBattery(BYTE, BYTE acOnline) {
 }
 void LoadBatteryGfx() { NOT_BUILT("LoadBatteryGfx"); }
 void DrawUnreadCount(int) { NOT_BUILT("DrawUnreadCount"); }
-void ReadStatusRow() { NOT_BUILT("ReadStatusRow"); }
-void ReadRingerRow() { NOT_BUILT("ReadRingerRow"); }
 void UpdateWeather() { NOT_BUILT("UpdateWeather"); }
 void UpdateMusicTitle() { NOT_BUILT("UpdateMusicTitle"); }
 void UpdateMusicAlbum() { NOT_BUILT("UpdateMusicAlbum"); }

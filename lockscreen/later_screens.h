@@ -69,8 +69,6 @@ void MakeBottomCurtain(int height);
 void UpdateBattery(BYTE percent, BYTE acOnline);
 void LoadBatteryGfx();
 void DrawUnreadCount(int kind);
-void ReadStatusRow();   // every status icon and the cell data type
-void ReadRingerRow();   // the ring-mode icon alone
 void UpdateWeather();
 void UpdateMusicTitle();
 void UpdateMusicAlbum();

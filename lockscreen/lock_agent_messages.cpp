@@ -187,7 +187,7 @@ bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetUnreadCount(UnreadTask, wParam, lParam, u"WM_CHANGE_TASKSACTIVE");
       return true;
     case WM_CHANGE_SN_PHONERINGER:
-      ReadRingerRow();
+      ReadRingerMode();
       DebugLog(u"WM_CHANGE_SN_PHONERINGER");
       Wake(lParam);
       return true;
@@ -269,7 +269,6 @@ bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VolumeControl:
       if (wParam == 1) {
         if (ScreenState != ScreenVolumeControl && ScreenState != ScreenInCallVolume) {
-          VolumeOpenedLocked = LockShown;
           StartVolumeControl();
         }
       } else {

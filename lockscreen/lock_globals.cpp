@@ -66,8 +66,6 @@ BYTE TalkingFlag = 0;
 BYTE DialingFlag = 0;
 BYTE MuzoStatus = 0;
 int MuzoVolume = 0;
-BYTE StatusIcons[5] = {0};
-BYTE CellDataType = 0;
 DWORD UnreadCount[UnreadKindCount] = {0};
 BYTE NoticeAlpha[UnreadKindCount] = {0};
 BYTE NotifyIconAlpha[UnreadKindCount] = {0};
@@ -102,7 +100,6 @@ BYTE ECStatusTicks = 0;
 BYTE ECStatusTemporary = 0;
 BYTE SavedScreenState = ScreenNormal;
 HWND PhoneAppWnd = nullptr;
-BYTE VolumeOpenedLocked = 0;
 
 // ---- timers ----
 DWORD OffLCDArmTick = 0;

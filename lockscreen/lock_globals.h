@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lock_common.h"
+#include "status_icons.h"  // StatusIcons and CellDataType are the library's
 #include "slider_physics.h"
 
 // ---- screens ---------------------------------------------------------------------------
@@ -123,8 +124,6 @@ extern BYTE TalkingFlag;
 extern BYTE DialingFlag;
 extern BYTE MuzoStatus;
 extern int MuzoVolume;
-extern BYTE StatusIcons[5];
-extern BYTE CellDataType;
 extern DWORD UnreadCount[UnreadKindCount];
 extern BYTE NoticeAlpha[UnreadKindCount];
 extern BYTE NotifyIconAlpha[UnreadKindCount];
@@ -159,9 +158,6 @@ extern BYTE ECStatusTicks;
 extern BYTE ECStatusTemporary;
 extern BYTE SavedScreenState;  // the state the power-off screen interrupted
 extern HWND PhoneAppWnd;  // the phone application's window, kept while it stays valid
-// Where the volume overlay was opened from: set while the lock was shown, so closing the
-// overlay can never leave the lock screen hidden.
-extern BYTE VolumeOpenedLocked;
 
 // ---- timers ------------------------------------------------------------------------------
 extern DWORD OffLCDArmTick;

@@ -232,7 +232,7 @@ bool InitLockInstance(HINSTANCE instance) {
   UpdateTime(false);
   LayoutScreen();
   if (ShowAlarm) LoadNextAlarm();
-  ReadStatusRow();
+  ReadStatusIcons();
   UpdateOperator();
 
   PostToVigil(WM_BroadcastBattery, 0, 0);

@@ -287,16 +287,18 @@ void MuteRing() {
 }
 
 void CloseVolumeOverlay() {
+  bool wasOpen = ScreenState == ScreenVolumeControl || ScreenState == ScreenInCallVolume;
   VolumeControl2Normal();
-  if (VolumeOpenedLocked && LockShown) {
-    // The overlay was opened over the lock: whatever the overlay does on closing, the lock
-    // screen stays shown and in front, with its slider (and PIN) still ahead.
-    if (ScreenState == ScreenVolumeControl || ScreenState == ScreenInCallVolume) ScreenState = ScreenNormal;
+  bool stillOpen = ScreenState == ScreenVolumeControl || ScreenState == ScreenInCallVolume;
+  if (LockShown && (wasOpen || stillOpen || !IsWindowVisible(LockWnd))) {
+    // The phone is locked: whatever the overlay does on closing (over another program it
+    // hides the lock window), the lock screen stays shown and in front, with its slider
+    // and PIN still ahead.
+    if (stillOpen) ScreenState = ScreenNormal;
     ShowWindow(LockWnd, SW_SHOW);
     if (GetForegroundWindow() != LockWnd) SetForegroundWindow(LockWnd);
     HideFullScreenBars();
     ResumeDisplay(Display);
     SetAllTimer();
   }
-  VolumeOpenedLocked = 0;
 }

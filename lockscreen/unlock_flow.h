@@ -22,7 +22,7 @@ bool IsSlideToAnswer();
 bool IsTalking();
 bool IsDialing();
 void MuteRing();
-// Closes the volume overlay; an overlay opened over the shown lock returns to it.
+// Closes the volume overlay; while the phone is locked the lock screen comes back.
 void CloseVolumeOverlay();
 
 // Slide to answer: Slide2Answer 2 for every offered call, any other non-zero value only for

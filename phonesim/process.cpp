@@ -121,7 +121,13 @@ uint32_t Spawn(const std::u16string& cePath, const std::u16string& args, int nSh
   std::string root = DeviceRoot(), ce8 = U8(ce), args8 = U8(args), show = std::to_string(nShow);
   std::string folder = host.substr(0, host.rfind('/'));
   std::vector<std::string> words = Words(args8);
+  // Signals stay blocked across the fork until the child has dropped the daemon's
+  // handlers, so a SIGTERM meant for the new program never runs the daemon's handler.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
   pid_t pid = fork();
+  if (pid != 0) sigprocmask(SIG_SETMASK, &old, nullptr);
   if (pid < 0) {
     err = ERROR_NOT_ENOUGH_MEMORY;
     return 0;
@@ -131,19 +137,19 @@ uint32_t Spawn(const std::u16string& cePath, const std::u16string& args, int nSh
     setenv("PHONESIM_EXE", ce8.c_str(), 1);
     setenv("PHONESIM_CMDLINE", args8.c_str(), 1);
     setenv("PHONESIM_SHOW", show.c_str(), 1);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(host.c_str()));
-    for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGCHLD, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(host.c_str()));
+    for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
     execv(host.c_str(), argv.data());
     _exit(127);
   }

@@ -181,14 +181,11 @@ bool RegHive::KeyExists(uint32_t root, const std::u16string& path) {
   return sqlite3_step(st) == SQLITE_ROW;
 }
 
-LONG RegHive::CreateKey(uint32_t root, const std::u16string& path, bool* created) {
-  if (created) *created = false;
-  if (!db_) return Fail("create key");
-  if (path.empty()) return ERROR_SUCCESS;
+// Inserts the key and every missing key on the way, inside the caller's transaction;
+// `created` tells whether the last one was new.
+bool RegHive::InsertKeys(uint32_t root, const std::u16string& path, bool* created) {
   sqlite3_stmt* ins = Prepare(kKeyInsert, "INSERT OR IGNORE INTO keys(root, fold, parent, name) VALUES(?1,?2,?3,?4)");
-  if (!ins) return Fail("create key");
-  if (!Exec("BEGIN IMMEDIATE")) return Fail("create key");
-  // Every missing key on the way is created, the last one tells the disposition.
+  if (!ins) return false;
   bool last = false;
   for (size_t i = 0; i <= path.size(); i++) {
     if (i < path.size() && path[i] != u'\\') continue;
@@ -198,11 +195,19 @@ LONG RegHive::CreateKey(uint32_t root, const std::u16string& path, bool* created
     BindText(ins, 2, RegFold(sub));
     BindText(ins, 3, RegFold(Parent(sub)));
     BindText(ins, 4, LastName(sub));
-    if (sqlite3_step(ins) != SQLITE_DONE) return Fail("create key");
+    if (sqlite3_step(ins) != SQLITE_DONE) return false;
     last = sqlite3_changes(db_) > 0;
   }
-  if (!Exec("COMMIT")) return Fail("create key");
   if (created) *created = last;
+  return true;
+}
+
+LONG RegHive::CreateKey(uint32_t root, const std::u16string& path, bool* created) {
+  if (created) *created = false;
+  if (!db_) return Fail("create key");
+  if (path.empty()) return ERROR_SUCCESS;
+  if (!Exec("BEGIN IMMEDIATE")) return Fail("create key");
+  if (!InsertKeys(root, path, created) || !Exec("COMMIT")) return Fail("create key");
   return ERROR_SUCCESS;
 }
 
@@ -227,16 +232,14 @@ LONG RegHive::GetValue(uint32_t root, const std::u16string& path, const std::u16
 LONG RegHive::SetValue(uint32_t root, const std::u16string& path, const std::u16string& name, uint32_t type,
                        const std::vector<uint8_t>& data, bool createKey) {
   if (!db_) return Fail("write value");
-  if (createKey) {
-    LONG err = CreateKey(root, path, nullptr);
-    if (err) return err;
-  } else if (!KeyExists(root, path)) {
-    return ERROR_KEY_DELETED;
-  }
+  if (!createKey && !KeyExists(root, path)) return ERROR_KEY_DELETED;
   sqlite3_stmt* st = Prepare(kValSet,
                              "INSERT INTO vals(root, key, fold, name, type, data) VALUES(?1,?2,?3,?4,?5,?6) "
                              "ON CONFLICT(root, key, fold) DO UPDATE SET type=excluded.type, data=excluded.data");
   if (!st) return Fail("write value");
+  // The missing keys and the value are one transaction: all of it is there, or none.
+  bool makeKeys = createKey && !path.empty() && !KeyExists(root, path);
+  if (makeKeys && (!Exec("BEGIN IMMEDIATE") || !InsertKeys(root, path, nullptr))) return Fail("write value");
   Reset r{st};
   sqlite3_bind_int64(st, 1, root);
   BindText(st, 2, RegFold(path));
@@ -247,6 +250,7 @@ LONG RegHive::SetValue(uint32_t root, const std::u16string& path, const std::u16
   static const uint8_t kNone = 0;
   sqlite3_bind_blob(st, 6, data.empty() ? &kNone : data.data(), (int)data.size(), SQLITE_TRANSIENT);
   if (sqlite3_step(st) != SQLITE_DONE) return Fail("write value");
+  if (makeKeys && !Exec("COMMIT")) return Fail("write value");
   return ERROR_SUCCESS;
 }
 

@@ -62,6 +62,7 @@ class RegHive {
 
  private:
   bool OpenFile(const std::string& file);
+  bool InsertKeys(uint32_t root, const std::u16string& path, bool* created);
   sqlite3_stmt* Prepare(int slot, const char* sql);
   bool Exec(const char* sql);
   LONG Fail(const char* what);

@@ -24,6 +24,7 @@ struct Watch {
   uint32_t firstTick = 0, lastTick = 0;
 };
 
+constexpr size_t kMaxWatchesPerProgram = 1024;  // the agent, the biggest watcher, uses 48
 std::map<uint32_t, Watch> g_watches;
 uint32_t g_nextId = 1;
 
@@ -69,6 +70,10 @@ HRESULT RegNotifyAdd(Client* owner, const RegWatchSpec& spec, uint32_t* id) {
   std::u16string canon;
   if (!RegNormalizePath(spec.path, canon)) return E_INVALIDARG;
   if (!Hive().KeyExists(spec.root, canon)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  // A program that never closes its watches must not grow the daemon without bound.
+  size_t mine = 0;
+  for (const auto& [n, w] : g_watches) mine += w.owner == owner;
+  if (owner && mine >= kMaxWatchesPerProgram) return E_OUTOFMEMORY;
   Watch w;
   w.owner = owner;
   w.spec = spec;

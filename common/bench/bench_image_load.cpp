@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct Files {
   Files() {
     char tmpl[] = "/tmp/bench-image-XXXXXX";
     root = mkdtemp(tmpl);
+    static std::string removeAtExit = root;
+    atexit([] { std::filesystem::remove_all(removeAtExit); });
     mkdir((root + "/fs").c_str(), 0700);
     setenv("PHONESIM_ROOT", root.c_str(), 1);
     // A photo-like picture: smooth gradients with some texture, so the codec has work.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -11,6 +12,8 @@
 #include "image_load.h"
 
 namespace {
+
+std::string g_root;
 
 std::string g_fs;
 DisplayEngine* g_display = nullptr;
@@ -21,6 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char tmpl[] = "/tmp/fuzz-load-XXXXXX";
   const char* root = mkdtemp(tmpl);
   if (!root) abort();
+  g_root = root;
+  atexit([] { std::filesystem::remove_all(g_root); });
   g_fs = std::string(root) + "/fs";
   if (mkdir(g_fs.c_str(), 0700) != 0) abort();
   setenv("PHONESIM_ROOT", root, 1);

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
 #include "lang_file.h"
 
 namespace {
+
+std::string g_root;
 
 std::string g_file;
 
@@ -18,6 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char tmpl[] = "/tmp/fuzz-lang-XXXXXX";
   const char* root = mkdtemp(tmpl);
   if (!root) abort();
+  g_root = root;
+  atexit([] { std::filesystem::remove_all(g_root); });
   std::string fs = std::string(root) + "/fs";
   if (mkdir(fs.c_str(), 0700) != 0) abort();
   setenv("PHONESIM_ROOT", root, 1);

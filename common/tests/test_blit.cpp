@@ -246,8 +246,9 @@ namespace {
 // Larger than one tile of the rotated walk in both directions, with ragged edges.
 TEST(DrawImage, LargeRotatedBlitsMatchTheModel) {
   const int pw = 45, ph = 290;
-  for (int o : {1, 4, 2}) {
-    for (DWORD rop : {(DWORD)SRCCOPY, RopPixelAlpha, RopBlend}) {
+  for (int o : {1, 4, 2})
+    for (bool plane : {true, false})
+    for (DWORD rop : {(DWORD)SRCCOPY, RopPixelAlpha, RopBlend, RopColorKey}) {
       DisplayEngine d;
       ASSERT_EQ(InitDisplayForTests(d, pw, ph, 1, o, nullptr), 1);
       for (uint32_t i = 0; i < d.pixelCount; i++) d.backBuffer[i] = (uint16_t)(i * 7);
@@ -255,13 +256,13 @@ TEST(DrawImage, LargeRotatedBlitsMatchTheModel) {
       Surface s;
       DisplayEngine scratch;
       InitDisplayForTests(scratch, 1, 1, 1, 0, nullptr);
-      ASSERT_EQ(CreateBlank(s, scratch, 283, 41, 0, 1, 0), 1);
+      ASSERT_EQ(CreateBlank(s, scratch, 283, 41, 0, plane, 0), 1);
       for (int i = 0; i < 283 * 41; i++) {
-        s.pixels[i] = (uint16_t)(i * 40503u);
-        s.alpha[i] = (uint8_t)(i % 33);
+        s.pixels[i] = i % 7 == 0 ? 0 : (uint16_t)(i * 40503u);
+        if (plane) s.alpha[i] = (uint8_t)(i % 33);
       }
-      const int x = 3, y = 2;
-      ASSERT_EQ(DrawImage(s, d, x, y, 0, 0, 0, 0, rop, 32), 1);
+      const int x = 3, y = 2, g = rop == RopBlend ? 16 : 32;
+      ASSERT_EQ(DrawImage(s, d, x, y, 0, 0, 0, 0, rop, g), 1);
       for (int j = 0; j < s.height; j++)
         for (int i = 0; i < s.width; i++) {
           const int lx = x + i, ly = y + j;
@@ -272,12 +273,12 @@ TEST(DrawImage, LargeRotatedBlitsMatchTheModel) {
           if (o == 4) px = pw - 1 - ly, py = lx;
           const int si = j * s.width + i;
           uint16_t& e = expected[py * pw + px];
-          e = ModelPixel(rop, true, 32, e, s.pixels[si], s.alpha[si], s.pixels[0]);
+          e = ModelPixel(rop, plane, g, e, s.pixels[si], plane ? s.alpha[si] : 0, s.pixels[0]);
         }
       for (uint32_t i = 0; i < d.pixelCount; i++)
-        ASSERT_EQ(d.backBuffer[i], expected[i]) << "o=" << o << " rop=" << rop << " at " << i % pw << "," << i / pw;
+        ASSERT_EQ(d.backBuffer[i], expected[i])
+            << "o=" << o << " plane=" << plane << " rop=" << rop << " at " << i % pw << "," << i / pw;
     }
-  }
 }
 
 }  // namespace

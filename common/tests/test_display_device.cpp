@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +20,8 @@ namespace {
 using testsupport::Device;
 
 constexpr int kPanelW = 480, kPanelH = 800;
+// Without the shell nothing else draws on the screen while a test reads it.
+const std::vector<std::string> kQuietDevice = {"--shell", "0"};
 
 std::vector<uint16_t> ReadFrameBuffer(const Device& dev) {
   std::ifstream in(dev.root() + "/framebuffer", std::ios::binary);
@@ -108,9 +111,11 @@ class OrientationAndMode : public ::testing::TestWithParam<std::tuple<int, int>>
 
 TEST_P(OrientationAndMode, FramesLandOnThePanel) {
   const int o = std::get<0>(GetParam()), requested = std::get<1>(GetParam());
-  Device dev;
+  Device dev(kQuietDevice);
   ASSERT_TRUE(dev.ok());
-  if (o != 0) ASSERT_EQ(dev.Ctl({"rotate", std::to_string(o)}).status, 0);
+  if (o != 0) {
+    ASSERT_EQ(dev.Ctl({"rotate", std::to_string(o)}).status, 0);
+  }
   {
     DisplayEngine d;
     int mode = requested;
@@ -154,12 +159,56 @@ TEST_P(OrientationAndMode, FramesLandOnThePanel) {
   }
 }
 
+// What a person sees (`phonesim ctl pixel`, the screenshot's view of the turned screen) has
+// every raster operation's result at the logical position it was drawn at.
+TEST_P(OrientationAndMode, ScreenShowsEachRasterOperationWhereItWasDrawn) {
+  const int o = std::get<0>(GetParam()), requested = std::get<1>(GetParam());
+  Device dev(kQuietDevice);
+  ASSERT_TRUE(dev.ok());
+  if (o != 0) {
+    ASSERT_EQ(dev.Ctl({"rotate", std::to_string(o)}).status, 0);
+  }
+  DisplayEngine d;
+  int mode = requested;
+  ASSERT_EQ(InitDisplay(d, nullptr, &mode), 1);
+  ClearScreen(d, 0);
+  Surface plain, keyed, alpha;
+  ASSERT_EQ(CreateBlank(plain, d, 4, 4, 0xFF, 0, 0), 1);  // white
+  ASSERT_EQ(CreateBlank(keyed, d, 4, 4, 0, 0, 0), 1);
+  for (int i = 1; i < 16; i++) keyed.pixels[i] = 0x07E0;  // green; pixel 0 is the black key
+  ASSERT_EQ(CreateBlank(alpha, d, 4, 4, 0, 1, 32), 1);
+  for (int i = 1; i < 16; i++) alpha.pixels[i] = 0x001F;  // blue
+  alpha.alpha[2] = 0;
+  DrawImage(plain, d, 10, 20, 0, 0, 0, 0, SRCCOPY, 32);
+  DrawImage(keyed, d, 30, 20, 0, 0, 0, 0, RopColorKey, 32);
+  DrawImage(alpha, d, 50, 20, 0, 0, 0, 0, RopPixelAlpha, 32);
+  DrawImage(plain, d, 70, 20, 0, 0, 0, 0, RopBlend, 16);
+  ASSERT_EQ(Flip(d), 1);
+  auto shown = [&](int x, int y) {
+    testsupport::CtlResult r = dev.Ctl({"pixel", std::to_string(x), std::to_string(y)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    unsigned red = 0, green = 0, blue = 0;
+    sscanf(r.out.c_str(), "%u %u %u", &red, &green, &blue);
+    return (int)((red >> 3) << 11 | (green >> 2) << 5 | (blue >> 3));
+  };
+  EXPECT_EQ(shown(10, 20), 0xFFFF);
+  EXPECT_EQ(shown(13, 23), 0xFFFF);
+  EXPECT_EQ(shown(14, 23), 0);
+  EXPECT_EQ(shown(30, 20), 0);  // the key colour is skipped
+  EXPECT_EQ(shown(31, 20), 0x07E0);
+  EXPECT_EQ(shown(50, 20), 0);  // key
+  EXPECT_EQ(shown(51, 20), 0x001F);
+  EXPECT_EQ(shown(52, 20), 0);  // alpha byte 0
+  EXPECT_EQ(shown(70, 20), 0x7BEF);  // white half over black
+  CloseDisplay(d);
+}
+
 INSTANTIATE_TEST_SUITE_P(Panel, OrientationAndMode,
                          ::testing::Combine(::testing::Values(0, 1, 2, 4),
                                             ::testing::Values((int)RawBuffer, (int)DirectDraw)));
 
 TEST(DisplayDevice, LostSurfaceIsRestoredAndSuspendedFlipShowsNothing) {
-  Device dev;
+  Device dev(kQuietDevice);
   ASSERT_TRUE(dev.ok());
   DisplayEngine d;
   int mode = DirectDraw;

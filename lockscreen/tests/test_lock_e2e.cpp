@@ -2,6 +2,8 @@
 // window "Vigil2" records what tovi.exe posts and sends to it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -28,14 +30,10 @@ struct Received {
 class FakeAgent {
  public:
   FakeAgent()
-      : window_(kVigil2Class, kVigil2Title, [this](HWND, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
+      : window_(kVigil2Class, kVigil2Title, [this](HWND, UINT m, WPARAM w, LPARAM l, LRESULT*) {
           if (m >= WM_APP || m == WM_CLOSE) {
             std::lock_guard<std::mutex> lk(mu_);
             got_.push_back({m, w, l});
-          }
-          if (m == WM_CLOSE) {  // recorded, and kept open so the test can look
-            *r = 0;
-            return true;
           }
           return false;
         }) {}

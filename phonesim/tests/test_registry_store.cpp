@@ -404,10 +404,21 @@ TEST_F(RegistryStoreTest, WatchesEndWithTheirProgramOrWindow) {
   ASSERT_TRUE(SimRegSetDword(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", 1));
   ASSERT_EQ(g_posted.size(), 1u);
   EXPECT_EQ(g_posted[0].msg, 2u);
+  // One program cannot pile up watches without end; others are not held back by it.
+  HRESULT hr = S_OK;
+  for (int i = 0; i < 1024 && hr == S_OK; i++) Watch(u"System\\State", u"Lock", 3, false, 0, kProgA, &hr);
+  EXPECT_EQ(hr, S_OK);
+  Watch(u"System\\State", u"Lock", 3, false, 0, kProgA, &hr);
+  EXPECT_EQ(hr, E_OUTOFMEMORY);
+  Watch(u"System\\State", u"Lock", 4, false, 0, kProgB, &hr);
+  EXPECT_EQ(hr, S_OK);
+  sim::RegNotifyClientGone(kProgA);
+  g_posted.clear();
   // A window that no longer exists ends its watch at the next change.
   g_windowAlive = false;
   ASSERT_TRUE(SimRegSetDword(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", 2));
   EXPECT_EQ(sim::RegNotifyCount(), 0u);
+  EXPECT_TRUE(g_posted.empty());
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ class XServer {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
       pid_ = -1;
+      unsetenv("DISPLAY");
     }
   }
   pid_t pid_ = -1;
@@ -138,6 +139,60 @@ TEST(DesktopWindow, ShowsTheScreenAndTakesClicksAsTaps) {
   ASSERT_EQ(system(("xdotool windowfocus --sync " + wid + " key --window " + wid + " F1").c_str()), 0);
   ASSERT_TRUE(hwtest::PumpUntil([] { return hwtest::Count(WM_KEYUP) > 0; }));
   EXPECT_EQ(hwtest::Log().front().wParam, (WPARAM)VK_TSOFT1);
+}
+
+// A mono 8-bit wave file: `ms` milliseconds of a square wave at 8000 Hz.
+void WriteWav(const std::string& path, int ms) {
+  uint32_t samples = 8 * (uint32_t)ms, rate = 8000, byteRate = 8000, fmtSize = 16, riffSize = 36 + samples;
+  uint16_t pcm = 1, channels = 1, align = 1, bits = 8;
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite("RIFF", 1, 4, f), fwrite(&riffSize, 4, 1, f), fwrite("WAVE", 1, 4, f);
+  fwrite("fmt ", 1, 4, f), fwrite(&fmtSize, 4, 1, f), fwrite(&pcm, 2, 1, f), fwrite(&channels, 2, 1, f);
+  fwrite(&rate, 4, 1, f), fwrite(&byteRate, 4, 1, f), fwrite(&align, 2, 1, f), fwrite(&bits, 2, 1, f);
+  fwrite("data", 1, 4, f), fwrite(&samples, 4, 1, f);
+  for (uint32_t i = 0; i < samples; i++) fputc((i / 10) % 2 ? 0xE0 : 0x20, f);
+  fclose(f);
+}
+
+// SDL's "disk" audio driver writes what it plays to a file: the sound a program asks for
+// comes out of the desktop window's audio.
+TEST(DesktopWindow, PlaysTheDevicesSounds) {
+  XServer x;
+  if (!x.ok()) GTEST_SKIP() << "no X server and no Xvfb";
+  char tmpl[] = "/tmp/h5audioXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string out = std::string(tmpl) + "/out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  Device dev({"--window", "--shell", "0"});
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  ASSERT_TRUE(dev.ok());
+  std::string folder = dev.root() + "/fs/Windows";
+  mkdir(folder.c_str(), 0755);
+  WriteWav(folder + "/tone.wav", 300);
+  // The window attaches its audio once it is up.
+  ASSERT_TRUE(testsupport::Eventually(
+      [&] { return !Shell("xdotool search --name 'phonesim - " + dev.root() + "' 2>/dev/null").empty(); }, 15));
+  // The window may attach its audio a little after it shows: ask again now and then.
+  int polls = 0;
+  bool heard = testsupport::Eventually(
+      [&] {
+        if (polls++ % 100 == 0) sndPlaySoundW(u"\\Windows\\tone.wav", SND_ASYNC);
+        // The tone's own samples, not just silence from an opened device.
+        FILE* f = fopen(out.c_str(), "rb");
+        if (!f) return false;
+        int c, loud = 0;
+        while ((c = fgetc(f)) != EOF) loud += c == 0xE0;
+        fclose(f);
+        return loud > 100;
+      },
+      10);
+  EXPECT_TRUE(heard) << "nothing reached the audio output";
+  EXPECT_TRUE(dev.WaitForEvent("sound play \\Windows\\tone.wav"));
+  unlink(out.c_str());
+  rmdir(tmpl);
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, Decoded* out, std::string* erro
   if (bpp <= 8) {
     uint32_t n = colorsUsed ? colorsUsed : 1u << bpp;
     if (n > 256) n = 256;
+    // A pixel offset inside the full palette means the writer stored fewer entries.
+    if (offBits >= pos && (offBits - pos) / paletteEntry < n) n = uint32_t((offBits - pos) / paletteEntry);
     if (size < pos + n * paletteEntry) {
       *error = "truncated BMP palette";
       return false;

@@ -49,3 +49,6 @@
 #if __has_include("cepim.h")
 #include "cepim.h"
 #endif
+#if __has_include("cenls.h")
+#include "cenls.h"
+#endif

@@ -1,6 +1,7 @@
 // GDI: DCs, DIB layouts, colour conversion in BitBlt, and the structure of drawn text
 // (sizes, lines, alignment, clipping; never the exact glyph pixels).
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,40 @@ TEST(GdiText, OpaqueModeFillsTheTextCell) {
   DrawTextW(c.dc, u"x", -1, &r, DT_LEFT | DT_SINGLELINE);
   EXPECT_EQ(c.bits[0] & 0xFFFFFF, 0x0000FFu);  // top-left of the cell: background colour
   EXPECT_EQ(c.bits[99] & 0xFFFFFF, 0u);         // outside the cell: untouched
+}
+
+TEST(GdiThreads, TextAndDibsOnTwoThreads) {
+  // The chooser draws text on its window thread while its thumbnail worker makes DCs and
+  // DIBs of its own.
+  auto text = [] {
+    for (int i = 0; i < 30; i++) {
+      Canvas c(120, 40, -12 - i % 5);
+      RECT r{0, 0, 120, 40};
+      DrawTextW(c.dc, u"Hello World", -1, &r, DT_WORDBREAK | DT_CENTER);
+    }
+  };
+  auto dibs = [] {
+    for (int i = 0; i < 30; i++) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      BITMAPINFO bi{};
+      bi.bmiHeader = {40, 16, 16, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+      void* bits = nullptr;
+      HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      HGDIOBJ old = SelectObject(dc, dib);
+      HBRUSH b = CreateSolidBrush(RGB(i, 2 * i, 3 * i));
+      RECT r{0, 0, 16, 16};
+      FillRect(dc, &r, b);
+      SelectObject(dc, old);
+      DeleteObject(b);
+      DeleteObject(dib);
+      DeleteDC(dc);
+    }
+  };
+  std::thread a(text), b(dibs), c(text);
+  a.join();
+  b.join();
+  c.join();
+  SUCCEED();
 }
 
 }  // namespace

@@ -117,6 +117,63 @@ TEST(ImagingDecode, BmpWithZeroSizeFieldsReadsExactly) {
   }
 }
 
+// A BMP of 2 x 2 pixels: white, red / green, blue (top row first), in the given layout,
+// every size field 0.
+Bytes BmpVariant(int bpp, uint32_t compression, bool topDown, const std::vector<uint32_t>& masks) {
+  const uint32_t white = 0xFFFFFF, red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
+  const uint32_t rows[2][2] = {{white, red}, {green, blue}};
+  Bytes b = {'B', 'M'};
+  fixtures::Put32(b, 0);
+  fixtures::Put32(b, 0);
+  fixtures::Put32(b, 0);
+  fixtures::Put32(b, 40);
+  fixtures::Put32(b, 2);
+  fixtures::Put32(b, topDown ? uint32_t(-2) : 2u);
+  fixtures::Put16(b, 1);
+  fixtures::Put16(b, uint16_t(bpp));
+  fixtures::Put32(b, compression);
+  for (int i = 0; i < 3; i++) fixtures::Put32(b, 0);
+  fixtures::Put32(b, bpp == 8 ? 4 : 0);  // colours used
+  fixtures::Put32(b, 0);
+  for (uint32_t m : masks) fixtures::Put32(b, m);
+  if (bpp == 8)
+    for (uint32_t c : {white, red, green, blue}) fixtures::Put32(b, c);
+  for (int r = 0; r < 2; r++) {
+    const uint32_t* row = rows[topDown ? r : 1 - r];
+    size_t start = b.size();
+    for (int x = 0; x < 2; x++) {
+      uint32_t c = row[x], R = c >> 16, G = (c >> 8) & 0xFF, B = c & 0xFF;
+      if (bpp == 8) b.push_back(uint8_t(c == white ? 0 : c == red ? 1 : c == green ? 2 : 3));
+      if (bpp == 16 && masks.empty()) fixtures::Put16(b, (R >> 3) << 10 | (G >> 3) << 5 | B >> 3);
+      if (bpp == 16 && !masks.empty()) fixtures::Put16(b, (R >> 3) << 11 | (G >> 2) << 5 | B >> 3);
+      if (bpp == 32) fixtures::Put32(b, c);
+    }
+    while ((b.size() - start) % 4) b.push_back(0);
+  }
+  return b;
+}
+
+TEST(ImagingDecode, BmpLayouts) {
+  struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"16 bpp RGB555", BmpVariant(16, BI_RGB, false, {})},
+      {"16 bpp RGB565 bit fields", BmpVariant(16, BI_BITFIELDS, false, {0xF800, 0x07E0, 0x001F})},
+      {"32 bpp", BmpVariant(32, BI_RGB, false, {})},
+      {"32 bpp top-down", BmpVariant(32, BI_RGB, true, {})},
+      {"8 bpp palette", BmpVariant(8, BI_RGB, false, {})},
+  };
+  for (auto& c : cases) {
+    IImage* img = FromBytes(c.file);
+    ASSERT_NE(img, nullptr) << c.name;
+    EXPECT_EQ(Render(img, 2, 2), (std::vector<uint32_t>{0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}))
+        << c.name;
+    img->Release();
+  }
+  EXPECT_EQ(FromBytes(BmpVariant(24, 1 /* RLE8 */, false, {})), nullptr);
+}
+
 TEST(ImagingDecode, JpegDecodesNearTheColour) {
   IImage* img = FromBytes(fixtures::Jpeg(16, 16, fixtures::Solid(16, 16, 0xFF4080C0)));
   ASSERT_NE(img, nullptr);

@@ -33,6 +33,7 @@ LONG volatile g_open = 0;
 DWORD g_mainTid = 0;
 
 void Log(HWND hwnd, const char* what, unsigned long long wp, long long lp) {
+  if (!g_log) return;
   WCHAR cls[64] = {0};
   GetClassNameW(hwnd, cls, 64);
   std::lock_guard<std::mutex> lk(g_logMu);

@@ -1,0 +1,145 @@
+#include "agent_settings.h"
+
+#include <cstring>
+
+#include "agent_log.h"
+#include "lang_file.h"
+
+namespace {
+
+bool IsPictureFile(const WCHAR* path) {
+  return IsJpgFile(path) || IsPngFile(path) || IsBmpFile(path) || IsGifFile(path);
+}
+
+void WriteDefault(HKEY key, const SettingDef& def) {
+  if (def.kind == SettingKind::Flag) {
+    BYTE b = (BYTE)SettingDefault(def);
+    RegSetValueExW(key, def.name, 0, REG_BINARY, &b, 1);
+  } else if (def.kind == SettingKind::Number) {
+    DWORD d = SettingDefault(def);
+    RegSetValueExW(key, def.name, 0, REG_DWORD, (const BYTE*)&d, sizeof d);
+  } else {
+    RegSetValueExW(key, def.name, 0, REG_SZ, (const BYTE*)def.text, (DWORD)(wcslen(def.text) * sizeof(WCHAR)));
+  }
+}
+
+// Reads one value into its variable (or a scratch buffer); true when the value exists.
+// A stored text longer than the read size still counts as present.
+bool ReadSetting(HKEY key, const SettingDef& def) {
+  if (def.kind == SettingKind::Text) {
+    BYTE scratch[520];
+    BYTE* target = def.var ? (BYTE*)def.var : scratch;
+    DWORD size = def.readBytes;
+    memset(target, 0, def.readBytes);
+    LONG r = RegQueryValueExW(key, def.name, nullptr, nullptr, target, &size);
+    if (r == ERROR_SUCCESS && def.var) {
+      // The stored text has no terminator; the buffer holds one more character.
+      ((WCHAR*)def.var)[size / sizeof(WCHAR) < MAX_PATH ? size / sizeof(WCHAR) : MAX_PATH - 1] = 0;
+    }
+    if (r == ERROR_MORE_DATA && def.var) ((WCHAR*)def.var)[0] = 0;
+    return r == ERROR_SUCCESS || r == ERROR_MORE_DATA;
+  }
+  BYTE buffer[4] = {0};
+  DWORD size = def.readBytes;
+  LONG r = RegQueryValueExW(key, def.name, nullptr, nullptr, buffer, &size);
+  if (r != ERROR_SUCCESS) return false;
+  if (def.kind == SettingKind::Flag) {
+    *(BYTE*)def.var = buffer[0];
+  } else {
+    DWORD d = 0;
+    memcpy(&d, buffer, size < 4 ? size : 4);
+    *(DWORD*)def.var = d;
+  }
+  return true;
+}
+
+void ApplyGates() {
+  using namespace agent;
+  if (DelayUnknownCallerMS < 4000) DelayUnknownCallerMS = 4000;
+  if (!LockNotification) ShowSMSPreview = ShowMMSPreview = ShowEmailPreview = 0;
+  if (!VolumeControl) NoKeyBoardHook = 1;
+  if (!CallerID) DialedID = 0;
+  if (CallerIDKeyDelay < 70) CallerIDKeyDelay = 70;
+  if (ShowAppointment > 6) ShowAppointment = 6;
+  if (AppointmentDays > 100) AppointmentDays = 100;
+}
+
+}  // namespace
+
+bool HasStylusOutStatus() {
+  DWORD v = 0;
+  return SUCCEEDED(RegistryGetDWORD(HKEY_CURRENT_USER, RegKey::Keybd, StateValue::StylusOutStatus, &v));
+}
+
+void DefaultIncomingText() {
+  WCHAR text[MAX_PATH] = {0};
+  if (FAILED(RegistryGetString(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\Phone", u"Default", text, MAX_PATH)))
+    text[0] = 0;
+  wcscpy_s(agent::IncomingText, MAX_PATH, text[0] ? text : u"Nothing");
+}
+
+void SplashFreeware() {
+  MessageBoxW(nullptr,
+              u"Tovi is free software. You may use and share it; it comes with no charge and no warranty.",
+              u"Tovi v2.04 by Kelo", MB_SETFOREGROUND | MB_TOPMOST);
+  MessageBoxW(nullptr,
+              u"Tovi changes how your phone locks and wakes. Use it at your own risk: the authors are not "
+              u"liable for any loss or damage it may cause.",
+              u"Tovi Disclaimer", MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+void WriteDefaultSettings(HKEY key) {
+  for (size_t i = 0; i < kFirstRunCount; i++) {
+    const SettingDef* def = FindSettingDef(kFirstRunOrder[i]);
+    if (def) WriteDefault(key, *def);
+  }
+  RegFlushKey(key);
+}
+
+void LoadAgentSettings() {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  bool dontHideTaskBarRead = false;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      &disposition) == ERROR_SUCCESS) {
+    if (disposition == REG_CREATED_NEW_KEY) {
+      SplashFreeware();
+      WriteDefaultSettings(key);
+    } else {
+      for (size_t i = 0; i < kAgentSettingCount; i++) {
+        const SettingDef& def = kAgentSettings[i];
+        if (def.readBytes == 0) continue;  // a first-run value the reader does not read
+        bool present = ReadSetting(key, def);
+        if (def.var == &agent::DontHideTaskBar) dontHideTaskBarRead = present;
+        if (!present && !def.readOnly) WriteDefault(key, def);
+      }
+      ApplyGates();
+      if (agent::WallpaperChangeTime != 0 && IsPictureFile(agent::Wallpaper) && IsPictureFile(agent::WallpaperL))
+        agent::WallpaperChangeTime = 0;
+      if (!agent::IncomingText[0]) DefaultIncomingText();
+    }
+    RegFlushKey(key);
+    RegCloseKey(key);
+  } else {
+    LogPrint(u"Cannot open the settings (%s)", RegKey::Tovi);
+  }
+  if (!dontHideTaskBarRead) agent::DontHideTaskBar = HasStylusOutStatus() ? 0 : 1;
+  ::DebugOn = agent::DebugOn != 0;
+  AGENT_DEBUG(u"DontHideTaskBar %d", agent::DontHideTaskBar);
+
+  LoadExceptionEXE();
+  InitPixaEXE();
+  GetExePaths();
+  if (!FileExists(MuzoExePath)) agent::HPstartMuzo = agent::HPcloseMuzo = 0;
+  AGENT_DEBUG(u"%s path: %s s=%d c=%d", u"Muzo", MuzoExePath, agent::HPstartMuzo, agent::HPcloseMuzo);
+
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (GetVersionExW(&version)) OsMajor = version.dwMajorVersion;
+  if (OsMajor < 5) agent::IdleStart = agent::ACIdleStart = 0;
+
+  HDC dc = GetDC(nullptr);
+  DWORD escape = SETPOWERMANAGEMENT;
+  DisplayHasPowerEscape = ExtEscape(dc, QUERYESCSUPPORT, sizeof escape, (LPCSTR)&escape, 0, nullptr) != 0;
+  ReleaseDC(nullptr, dc);
+}

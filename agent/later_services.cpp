@@ -1,0 +1,265 @@
+#include "later_services.h"
+
+#include "log_file.h"
+
+// One line per call, always written: what would have run here.
+#define NOT_STARTED(what) LogPrint(u"%s: not started", u"" what)
+
+void TAPI_Initialize() {
+  NOT_STARTED("TAPI_Initialize");
+}
+
+void TAPI_Shutdown() {
+  NOT_STARTED("TAPI_Shutdown");
+}
+
+void CurrentLineClose() {
+  NOT_STARTED("CurrentLineClose");
+}
+
+void MakePhoneCall(const WCHAR*) {
+  NOT_STARTED("MakePhoneCall");
+}
+
+void PhoneKey(WPARAM) {
+  NOT_STARTED("PhoneKey");
+}
+
+void PressDialogKey(WPARAM) {
+  NOT_STARTED("PressDialogKey");
+}
+
+bool PhoneDialogKnown() {
+  NOT_STARTED("PhoneDialogKnown");
+  return false;
+}
+
+void PlayDtmfKey(WPARAM) {
+  NOT_STARTED("PlayDtmfKey");
+}
+
+void RunCaller(int) {
+  NOT_STARTED("RunCaller");
+}
+
+void OnCallChanged(WPARAM, LPARAM) {
+  NOT_STARTED("OnCallChanged");
+}
+
+void OnPhoneIncoming(WPARAM, LPARAM) {
+  NOT_STARTED("OnPhoneIncoming");
+}
+
+void OnDialing(WPARAM, LPARAM) {
+  NOT_STARTED("OnDialing");
+}
+
+void OnUnknownCallerTimer() {
+  NOT_STARTED("OnUnknownCallerTimer");
+}
+
+void LoadSimPhonebook() {
+  NOT_STARTED("LoadSimPhonebook");
+}
+
+void CloseSim() {
+  NOT_STARTED("CloseSim");
+}
+
+void GetPhoneTitle() {
+  NOT_STARTED("GetPhoneTitle");
+}
+
+HWND FindIncomingWnd() {
+  NOT_STARTED("FindIncomingWnd");
+  return nullptr;
+}
+
+void FindIncomingSkin() {
+  NOT_STARTED("FindIncomingSkin");
+}
+
+void RestoreIncomingSkin() {
+  NOT_STARTED("RestoreIncomingSkin");
+}
+
+bool IsSystemLocked() {
+  NOT_STARTED("IsSystemLocked");
+  return false;
+}
+
+std::vector<std::u16string> EmergencyNumbers() {
+  NOT_STARTED("EmergencyNumbers");
+  return {};
+}
+
+void PoomLogon(HWND) {
+  NOT_STARTED("PoomLogon");
+}
+
+void PoomLogoff() {
+  NOT_STARTED("PoomLogoff");
+}
+
+void StartAptThread() {
+  NOT_STARTED("StartAptThread");
+}
+
+void AbortAptExport() {
+  NOT_STARTED("AbortAptExport");
+}
+
+bool IsAptExportBusy() {
+  NOT_STARTED("IsAptExportBusy");
+  return false;
+}
+
+void PulseAptTrigger() {
+  NOT_STARTED("PulseAptTrigger");
+}
+
+void SubNotify(int, int) {
+  NOT_STARTED("SubNotify");
+}
+
+void ExportTasks(int) {
+  NOT_STARTED("ExportTasks");
+}
+
+void UnreadMessageAction(const WCHAR*, int) {
+  NOT_STARTED("UnreadMessageAction");
+}
+
+void ExportLastEmail() {
+  NOT_STARTED("ExportLastEmail");
+}
+
+void RegisterSNAPI() {
+  NOT_STARTED("RegisterSNAPI");
+}
+
+void CloseSNAPI() {
+  NOT_STARTED("CloseSNAPI");
+}
+
+void ReadAllStates() {
+  NOT_STARTED("ReadAllStates");
+}
+
+void ResetUnreadCounts() {
+  NOT_STARTED("ResetUnreadCounts");
+}
+
+DWORD GetFMUnread() {
+  NOT_STARTED("GetFMUnread");
+  return 0;
+}
+
+DWORD GetReminder() {
+  NOT_STARTED("GetReminder");
+  return 0;
+}
+
+void ReRegisterSMS() {
+  NOT_STARTED("ReRegisterSMS");
+}
+
+void SetKeyHook(int) {
+  NOT_STARTED("SetKeyHook");
+}
+
+void SCNotify() {
+  NOT_STARTED("SCNotify");
+}
+
+void UnSCNotify() {
+  NOT_STARTED("UnSCNotify");
+}
+
+void SCManila() {
+  NOT_STARTED("SCManila");
+}
+
+void UnSCManila() {
+  NOT_STARTED("UnSCManila");
+}
+
+void SCDesktop() {
+  NOT_STARTED("SCDesktop");
+}
+
+void UnSCDesktop() {
+  NOT_STARTED("UnSCDesktop");
+}
+
+void HideTaskBar() {
+  NOT_STARTED("HideTaskBar");
+}
+
+void UnHideTaskBar() {
+  NOT_STARTED("UnHideTaskBar");
+}
+
+void HideMenuWork() {
+  NOT_STARTED("HideMenuWork");
+}
+
+void OnManilaClosedTimer() {
+  NOT_STARTED("OnManilaClosedTimer");
+}
+
+void ClearTimerNotification(const WCHAR*, int) {
+  NOT_STARTED("ClearTimerNotification");
+}
+
+void AddTimer(const WCHAR*) {
+  NOT_STARTED("AddTimer");
+}
+
+void SetChangeWallpaper() {
+  NOT_STARTED("SetChangeWallpaper");
+}
+
+void ChangeWallpaper() {
+  NOT_STARTED("ChangeWallpaper");
+}
+
+void CatchUpWallpaper() {
+  NOT_STARTED("CatchUpWallpaper");
+}
+
+void SaveReminderOption() {
+  NOT_STARTED("SaveReminderOption");
+}
+
+void DisableReminderOption() {
+  NOT_STARTED("DisableReminderOption");
+}
+
+void RestoreReminderOption() {
+  NOT_STARTED("RestoreReminderOption");
+}
+
+void AwakeMuzo() {
+  NOT_STARTED("AwakeMuzo");
+}
+
+void CloseMuzo() {
+  NOT_STARTED("CloseMuzo");
+}
+
+void StopMuzo() {
+  NOT_STARTED("StopMuzo");
+}
+
+void OnWaitMuzoTimer() {
+  NOT_STARTED("OnWaitMuzoTimer");
+}
+
+void LoadOssvcs() {
+  NOT_STARTED("LoadOssvcs");
+}
+
+void FreeOssvcs() {
+  NOT_STARTED("FreeOssvcs");
+}

@@ -1,0 +1,85 @@
+// Calls into the agent's services that are not part of this program yet: the phone line
+// and the SIM, the PIM logon and the exports, the state-store watchers, the keyboard hook
+// and the shell subclassing, the sleep timer's notification, wallpaper cycling, the music
+// player and the Bluetooth radio. Each logs one line saying what did not start or run and
+// returns the neutral answer, so the rest of the agent behaves as on a phone without them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ce.h"
+
+// Phone line, calls and SIM.
+void TAPI_Initialize();
+void TAPI_Shutdown();
+void CurrentLineClose();
+void MakePhoneCall(const WCHAR* number);
+void PhoneKey(WPARAM vk);
+void PressDialogKey(WPARAM vk);
+bool PhoneDialogKnown();
+void PlayDtmfKey(WPARAM key);
+void RunCaller(int kind);
+void OnCallChanged(WPARAM wParam, LPARAM lParam);
+void OnPhoneIncoming(WPARAM wParam, LPARAM lParam);
+void OnDialing(WPARAM wParam, LPARAM lParam);
+void OnUnknownCallerTimer();
+void LoadSimPhonebook();
+void CloseSim();
+void GetPhoneTitle();
+HWND FindIncomingWnd();
+void FindIncomingSkin();
+void RestoreIncomingSkin();
+bool IsSystemLocked();
+// The shell's emergency numbers (its export by ordinal 128).
+std::vector<std::u16string> EmergencyNumbers();
+
+// PIM and exports.
+void PoomLogon(HWND wnd);
+void PoomLogoff();
+void StartAptThread();
+void AbortAptExport();
+bool IsAptExportBusy();
+void PulseAptTrigger();
+void SubNotify(int folder, int on);
+void ExportTasks(int count);
+void UnreadMessageAction(const WCHAR* account, int action);
+void ExportLastEmail();
+
+// State-store watchers.
+void RegisterSNAPI();
+void CloseSNAPI();
+void ReadAllStates();
+void ResetUnreadCounts();
+DWORD GetFMUnread();
+DWORD GetReminder();
+void ReRegisterSMS();
+
+// Shell windows and keyboard hook.
+void SetKeyHook(int on);
+void SCNotify();
+void UnSCNotify();
+void SCManila();
+void UnSCManila();
+void SCDesktop();
+void UnSCDesktop();
+void HideTaskBar();
+void UnHideTaskBar();
+void HideMenuWork();
+void OnManilaClosedTimer();
+
+// Sleep timer, wallpaper, reminders, music player, Bluetooth.
+void ClearTimerNotification(const WCHAR* eventName, int flags);
+void AddTimer(const WCHAR* eventName);
+void SetChangeWallpaper();
+void ChangeWallpaper();
+void CatchUpWallpaper();
+void SaveReminderOption();
+void DisableReminderOption();
+void RestoreReminderOption();
+void AwakeMuzo();
+void CloseMuzo();
+void StopMuzo();
+void OnWaitMuzoTimer();
+void LoadOssvcs();
+void FreeOssvcs();

@@ -1,0 +1,181 @@
+#include "slide_control.h"
+
+#include "agent_log.h"
+#include "later_services.h"
+#include "power_control.h"
+#include "process_checks.h"
+#include "slide_link.h"
+
+namespace {
+
+// Starts tovi.exe; forced starts it hidden for a later lock.
+void LaunchSlide(int forced) {
+  LaunchPending = 1;
+  SHELLEXECUTEINFO info = {};
+  info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = ToviExePath;
+  if (forced) {
+    AGENT_DEBUG(u"Start & Hide Tovi");
+    info.lpParameters = u"-hide";
+    info.nShow = SW_HIDE;
+    Locked = 0;
+  } else {
+    info.lpParameters = nullptr;
+    info.nShow = SW_SHOWNORMAL;
+  }
+  if (ShellExecuteExW(&info)) {
+    if (info.hProcess) CloseHandle(info.hProcess);
+  } else {
+    LogPrint(u"Cannot start %s (%d)", ToviExePath, GetLastError());
+  }
+  SetTimer(AgentWnd, AgentTimer::WM_SlideLaunched, 1000, nullptr);
+}
+
+}  // namespace
+
+void AwakeSlide(int cl, int forced) {
+  AGENT_DEBUG(u"Awaking Tovi cl:%d lk:%d", cl, Locked);
+  if (!forced && IsPhoneBusy()) return;
+  if (cl && Locked) {
+    HWND fg = GetForegroundWindow();
+    if (fg && fg == SlideWnd) return;
+    AGENT_DEBUG(u"GW %0X", (unsigned)(uintptr_t)fg);
+    SetSlideForeground();
+    return;
+  }
+  AGENT_DEBUG(u"Awaking Tovi");
+  AGENT_DEBUG(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", Incoming, Talking, IsOnHold(), Dialing);
+  if (FindSlideWnd()) {
+    ShowWindow(SlideWnd, SW_SHOW);
+    SetForegroundWindow((HWND)((uintptr_t)SlideWnd | 1));
+    if (GetForegroundWindow() != SlideWnd) {
+      ShowWindow(SlideWnd, SW_SHOW);
+      SetForegroundWindow((HWND)((uintptr_t)SlideWnd | 1));
+    }
+  } else if (!LaunchPending) {
+    LaunchSlide(forced);
+  }
+  AGENT_DEBUG(u"Finish Awaking Tovi");
+}
+
+void SetSlideForeground() {
+  AGENT_DEBUG(u"SetSlideForeground");
+  ShowWindow(SlideWnd, SW_SHOW);
+  PostMessageW(SlideWnd, WM_SETFOCUS, 1, 0);
+  SCManila();
+  SCDesktop();
+}
+
+void ShowSlideOnTop() {
+  HideTaskBar();
+  HideMenuWork();
+  ShowWindow(SlideWnd, SW_SHOW);
+  SetForegroundWindow(SlideWnd);
+}
+
+void HideSlide() {
+  UnHideTaskBar();
+  UnSCManila();
+  UnSCDesktop();
+  if (FindSlideWnd()) {
+    AGENT_DEBUG(u"Hiding Tovi");
+    ShowWindow(SlideWnd, SW_HIDE);
+  }
+}
+
+void ForceLock() {
+  if (IsAlreadyLocked() || ExceptionIsRunning()) return;
+  AwakeSlide(1, 0);
+  Sleep(500);
+  PostToSlide(WM_PlayLockSound, 0);
+}
+
+void BGAutoStart() {
+  AGENT_DEBUG(u"BGAutoStart");
+  if (IsAlreadyLocked()) {
+    SendToSlide(WM_ResetLockScreen, 0);
+    Sleep(1000);
+    SendToSlide(WM_StopAllTimer, 0);
+    Sleep(200);
+  } else if (agent::AutoStart && !ExceptionIsRunning()) {
+    AwakeSlide(1, 0);
+    Sleep(1000);
+    PostToSlide(WM_StopAllTimer, 0);
+    Sleep(200);
+  }
+  if (LCDOff) {
+    NotificationTick = 0;
+    StopUnattendedMode();
+  }
+}
+
+void DelayWakeup() {
+  DWORD now = GetTickCount();
+  AGENT_DEBUG(u"NT: (%d - %d; %d)", now, UnlockTick, NotificationTick);
+  if (NotificationTick != 0) {
+    NotificationTick = 0;
+    return;
+  }
+  if (IsPhoneBusy()) return;
+  if (IsAlreadyLocked()) {
+    PostMessageW(SlideWnd, WM_SETFOCUS, 2, 0);
+  } else if (!ExceptionIsRunning()) {
+    AwakeSlide(1, 0);
+  }
+  AGENT_DEBUG(u"Delay Wakeup");
+  CatchUpWallpaper();
+}
+
+void DelayUnlock() {
+  if (Locked) {
+    DelayUnlocking = 1;
+    KillTimer(AgentWnd, AgentTimer::WM_WakeUpDelay);
+    SetTimer(AgentWnd, AgentTimer::WM_DelayUnlocked, agent::WakeUpDelayMS + 1000, nullptr);
+  } else {
+    ACJustPlugged = 0;
+  }
+  AGENT_DEBUG(u"Delay Unlock L=%d DU=%d PC=%d", Locked, DelayUnlocking, ACJustPlugged);
+}
+
+void PostAndRepeatLock(UINT msg, WPARAM count) {
+  PostToSlide(msg, count);
+  if (agent::LockNotification) {
+    AGENT_DEBUG(u"Post & Repeat Lock %d", (int)count);
+    if (count != 0) PostToSlide(WM_RepeatLock, 0);
+  }
+}
+
+void OnLocked() {
+  Locked = 1;
+  SCManila();
+  SCDesktop();
+  SaveReminderOption();
+  DisableReminderOption();
+  NotificationTick = 0;
+  StopUnattendedMode();
+  AGENT_DEBUG(u"Locked %d", LCDOff);
+  PostToSlide(WM_LockStateChanged, 1);
+}
+
+void OnUnlocked() {
+  Locked = 0;
+  KillTimer(AgentWnd, AgentTimer::WM_WakeUpDelay);
+  UnSCManila();
+  UnSCDesktop();
+  RestoreReminderOption();
+  StartUnattendedMode();
+  CurrentLineClose();
+  AGENT_DEBUG(u"Unlocked");
+  UnlockTick = GetTickCount();
+  PostToSlide(WM_LockStateChanged, 0);
+}
+
+void RestoreLockChanges() {
+  if (!Locked) return;
+  LogPrint(u"Closing while locked: restoring");
+  UnSCManila();
+  UnSCDesktop();
+  RestoreReminderOption();
+  Locked = 0;
+}
