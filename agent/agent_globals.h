@@ -1,4 +1,4 @@
-// Every piece of process-wide state of the agent, in one place. The power thread, the
+// All the process-wide state of the agent, in one place. The power thread, the
 // timer-event thread and the window thread share these plain values without locks: each
 // is a byte or a word written whole, and a stale read only delays a decision by one event.
 #pragma once

@@ -9,7 +9,6 @@
 #include "power_control.h"
 #include "slide_control.h"
 #include "slide_link.h"
-#include "status_icons.h"
 #include "vibrate.h"
 
 namespace {

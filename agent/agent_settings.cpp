@@ -111,6 +111,7 @@ void LoadAgentSettings() {
         if (def.readBytes == 0) continue;  // a first-run value the reader does not read
         bool present = ReadSetting(key, def);
         if (def.var == &agent::DontHideTaskBar) dontHideTaskBarRead = present;
+        if (def.var == agent::IncomingText && !present) agent::IncomingText[0] = 0;
         if (!present && !def.readOnly) WriteDefault(key, def);
       }
       ApplyGates();

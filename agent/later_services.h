@@ -10,27 +10,9 @@
 
 #include "ce.h"
 
-// Phone line, calls and SIM.
-void TAPI_Initialize();
-void TAPI_Shutdown();
-void CurrentLineClose();
-void MakePhoneCall(const WCHAR* number);
-void PhoneKey(WPARAM vk);
-void PressDialogKey(WPARAM vk);
-bool PhoneDialogKnown();
-void PlayDtmfKey(WPARAM key);
-void RunCaller(int kind);
-void OnCallChanged(WPARAM wParam, LPARAM lParam);
-void OnPhoneIncoming(WPARAM wParam, LPARAM lParam);
-void OnDialing(WPARAM wParam, LPARAM lParam);
-void OnUnknownCallerTimer();
-void LoadSimPhonebook();
-void CloseSim();
-void GetPhoneTitle();
-HWND FindIncomingWnd();
-void FindIncomingSkin();
-void RestoreIncomingSkin();
-bool IsSystemLocked();
+// Phone line, calls and SIM: phone_line.h and caller_names.h.
+#include "caller_names.h"
+#include "phone_line.h"
 // The shell's emergency numbers (its export by ordinal 128).
 std::vector<std::u16string> EmergencyNumbers();
 

@@ -99,6 +99,7 @@ void RunDecision(const PowerRecord& rec, const PowerDecision& d, const TriggerFa
     case PowerAction::PluggedForceLock:
       ForceLock();
       break;
+    case PowerAction::IgnoredAfterUnlock:
     case PowerAction::Battery:
     case PowerAction::None:
       break;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "agent_log.h"
+#include "slide_link.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ TriggerFacts GatherTriggerFacts(DWORD transitionFlags) {
   f.dialing = Dialing;
   f.talking = Talking;
   f.activeCallCount = ActiveCallCount();
+  FindSlideWnd();  // a restarted lock screen has a new window
   f.slideInFront = IsAlreadyLocked();
   if (transitionFlags == POWER_STATE_IDLE || transitionFlags == (POWER_STATE_PASSWORD | POWER_STATE_ON))
     f.exceptionRunning = ExceptionIsRunning();

@@ -37,6 +37,12 @@ void LaunchSlide(int forced) {
 void AwakeSlide(int cl, int forced) {
   AGENT_DEBUG(u"Awaking Tovi cl:%d lk:%d", cl, Locked);
   if (!forced && IsPhoneBusy()) return;
+  // A lock screen that died while locked leaves the agent locked with nothing to show;
+  // the lock is then started over instead of being brought to the front.
+  if (cl && Locked && !FindSlideWnd()) {
+    LogPrint(u"Tovi is gone while locked");
+    Locked = 0;
+  }
   if (cl && Locked) {
     HWND fg = GetForegroundWindow();
     if (fg && fg == SlideWnd) return;

@@ -73,7 +73,7 @@ void RotatePoint(int* x, int* y) {
   }
 }
 
-void SetScreenTimer() { SetTimer(ProgramWindow, SCREEN_TIMER, 66, nullptr); }
+void SetScreenTimer() { SetTimer(ProgramWindow, kScreenTimerId, 66, nullptr); }
 
 namespace {
 

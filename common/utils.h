@@ -27,7 +27,9 @@ int GetDisplayOrientation();         // the same without the log
 void RotateArrowKey(UINT* key);
 void RotatePoint(int* x, int* y);
 
-#define SCREEN_TIMER 1029
+// The screen timer of the program's window (a constant, not a macro, so the windows'
+// own timer names in the protocol header stay usable).
+constexpr UINT_PTR kScreenTimerId = 1029;
 void SetScreenTimer();
 
 int CelsiusToFahrenheit(double c);

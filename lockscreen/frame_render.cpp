@@ -195,7 +195,7 @@ void RenderLockScreen(int a) {
   DrawUnreadRow(a);
   DrawBand(TopCurtainImg, Display, 0, TopBarHeight, sysWidth, 0, RopBlend, CurtainAlpha);
   DrawAppointments(a);
-  if (LastCallShown) DrawLastCall();
+  if (LastCallShown) DrawLastCall(a);
   DrawClock(MinAlpha(a, ClockAlpha));
   if (ClockAlpha < 32) ClockAlpha = (BYTE)std::min(32, ClockAlpha + 8);
   DrawAlarmLine(a);
@@ -259,6 +259,12 @@ void AnimateTick() {
   if (LastCallShown || ACOnline || (GifEndless && GifFrames >= 2) || ClockAlpha != 32 || MusicPanelShown ||
       MusicPanelAlpha <= 31 || BatteryViewAlpha <= 31 || ApptAlpha <= 31 || !knobAtStart ||
       BannerPos > -(double)BannerImg.width || ScreenState != ScreenNormal)
+    stop = false;
+  // The knob's own motion (drag, key slide, fling, spring-back) is stepped by the frame
+  // timer: it must not stop under a moving knob.
+  const SliderState& k = Slider;
+  if (k.SliderGrabbed || k.SliderAuto || k.FlingDx != 0.0 || k.FlingMs != 0 ||
+      (!k.SliderDone && k.KnobX != k.SliderStartX && k.KnobX != k.SliderCentreX))
     stop = false;
   if (stop) {
     ScreenTimerOn = 0;

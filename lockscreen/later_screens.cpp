@@ -3,8 +3,11 @@
 // state, the layout places the slider) keep that state sound in the meantime.
 #include "later_screens.h"
 
+#include "caller_screen.h"
 #include "lock_globals.h"
+#include "password_pad.h"
 #include "slider.h"
+#include "transforms.h"
 
 #define NOT_BUILT(name)                       \
   do {                                        \
@@ -15,8 +18,17 @@
     }                                         \
   } while (0)
 
-void KeyDown(UINT, LPARAM) { NOT_BUILT("KeyDown"); }
-void KeyUp(UINT) { NOT_BUILT("KeyUp"); }
+// The password pad's keys work before the rest of the key handling is built.
+void KeyDown(UINT vk, LPARAM) {
+  if (ScreenState == ScreenPassword) return PasswordPadKeyDown(vk);
+  if (ScreenState == ScreenCaller || ScreenState == ScreenDialing) return CallerKeyDown(vk);
+  NOT_BUILT("KeyDown");
+}
+void KeyUp(UINT vk) {
+  if (ScreenState == ScreenPassword) return PasswordPadKeyUp(vk);
+  if (ScreenState == ScreenCaller || ScreenState == ScreenDialing) return CallerKeyUp(vk);
+  NOT_BUILT("KeyUp");
+}
 bool TouchMusicPanel() {
   NOT_BUILT("TouchMusicPanel");
   return false;
@@ -33,62 +45,22 @@ bool TouchPopupBox() {
   NOT_BUILT("TouchPopupBox");
   return false;
 }
-void TouchCallButtons() { NOT_BUILT("TouchCallButtons"); }
 bool TouchShutDownCancel() {
   NOT_BUILT("TouchShutDownCancel");
   return false;
 }
-void TouchScreenControls() { NOT_BUILT("TouchScreenControls"); }
+void TouchScreenControls() {
+  if (ScreenState == ScreenPassword) return PasswordPadPenDown();
+  if (ScreenState == ScreenDialing) return TouchDialingButton();
+  NOT_BUILT("TouchScreenControls");
+}
 void TapLockScreen() { NOT_BUILT("TapLockScreen"); }
-void ButtonReleased() { NOT_BUILT("ButtonReleased"); }
+void ButtonReleased() {
+  if (ScreenState == ScreenPassword) return PasswordPadPenUp();
+  if (ScreenState == ScreenCaller || ScreenState == ScreenDialing) return CallButtonsReleased();
+  NOT_BUILT("ButtonReleased");
+}
 void ShutDownReleased() { NOT_BUILT("ShutDownReleased"); }
-
-// Until the whole layout is built, the orientation and the slider band are placed here so
-// that the knob has its track.
-void LayoutScreen() {
-  NOT_BUILT("LayoutScreen");
-  bool wasLandscape = PrevAngle == 1 || PrevAngle == 4;
-  bool isLandscape = CurAngle == 1 || CurAngle == 4;
-  if (PrevAngle != CurAngle && wasLandscape != isLandscape) {
-    int w = sysWidth;
-    sysWidth = sysHeight;
-    sysHeight = w;
-  }
-  PrevAngle = (BYTE)CurAngle;
-  ScreenCentreX = sysWidth / 2;
-  LayoutSliderBand();
-}
-void LayoutInfoArea() { NOT_BUILT("LayoutInfoArea"); }
-void ResolveWallpaperSources() { NOT_BUILT("ResolveWallpaperSources"); }
-void ReloadWallpaperSetting() { NOT_BUILT("ReloadWallpaperSetting"); }
-void LoadWallpaper() { NOT_BUILT("LoadWallpaper"); }
-void NextWallpaper() { NOT_BUILT("NextWallpaper"); }
-void AnimateUnlock(bool, bool) { NOT_BUILT("AnimateUnlock"); }
-void AnimateFadeIn(bool) { NOT_BUILT("AnimateFadeIn"); }
-void AnimateToPassword(bool) { NOT_BUILT("AnimateToPassword"); }
-void AnimateFromPassword(bool) { NOT_BUILT("AnimateFromPassword"); }
-bool IsChargingView() {
-  NOT_BUILT("IsChargingView");
-  return false;
-}
-void LoadLangTexts() { NOT_BUILT("LoadLangTexts"); }
-void LoadOwnerInfo() { NOT_BUILT("LoadOwnerInfo"); }
-// The built-in English texts until the language file is read.
-const WCHAR* GlydText() { return u"slide to unlock"; }
-const WCHAR* ConnectedText() { return u"connected"; }
-const WCHAR* CallingText() { return u"calling"; }
-const WCHAR* BusyText() { return u"busy"; }
-void SetSliderText(const WCHAR*) { NOT_BUILT("SetSliderText"); }
-void SetUnlockSlider() {
-  NOT_BUILT("SetUnlockSlider");
-  UnlockTarget = TargetNone;
-  SweepCount = 1;
-}
-void SetViewSlider(BYTE target) {
-  NOT_BUILT("SetViewSlider");
-  UnlockTarget = target;
-  SweepCount = 1;
-}
 
 void PlayLockSound() { NOT_BUILT("PlayLockSound"); }
 void PlayUnlockSound() { NOT_BUILT("PlayUnlockSound"); }
@@ -99,60 +71,18 @@ void OpenFlexMail() { NOT_BUILT("OpenFlexMail"); }
 void OpenWindowsLive() { NOT_BUILT("OpenWindowsLive"); }
 void OpenTasks() { NOT_BUILT("OpenTasks"); }
 void RefreshNotification() { NOT_BUILT("RefreshNotification"); }
-
-void LoadClock() { NOT_BUILT("LoadClock"); }
-void UpdateTime(bool) { NOT_BUILT("UpdateTime"); }
-void UpdateSmallTime() { NOT_BUILT("UpdateSmallTime"); }
 void LoadNextAlarm() { NOT_BUILT("LoadNextAlarm"); }
 void UpdateAlarmText() { NOT_BUILT("UpdateAlarmText"); }
 void LoadAppointments() { NOT_BUILT("LoadAppointments"); }
-void UpdateOperator() { NOT_BUILT("UpdateOperator"); }
-void UpdateSignal(BYTE) { NOT_BUILT("UpdateSignal"); }
-BYTE GetSignalStrength() {
-  NOT_BUILT("GetSignalStrength");
-  return 0;
-}
-void MakeBottomCurtain(int) { NOT_BUILT("MakeBottomCurtain"); }
-void UpdateBattery(BYTE, BYTE acOnline) {
-  NOT_BUILT("UpdateBattery");
-  ACOnline = acOnline;
-}
-void LoadBatteryGfx() { NOT_BUILT("LoadBatteryGfx"); }
-void DrawUnreadCount(int) { NOT_BUILT("DrawUnreadCount"); }
 void UpdateWeather() { NOT_BUILT("UpdateWeather"); }
 void UpdateMusicTitle() { NOT_BUILT("UpdateMusicTitle"); }
 void UpdateMusicAlbum() { NOT_BUILT("UpdateMusicAlbum"); }
 
-void LoadCaller() { NOT_BUILT("LoadCaller"); }
-void LoadDialing(HWND) { NOT_BUILT("LoadDialing"); }
-void EndCaller(bool) {
-  NOT_BUILT("EndCaller");
-  ScreenState = ScreenNormal;
-}
-void UpdateCallerNumber() { NOT_BUILT("UpdateCallerNumber"); }
-void UpdateCallerProperty() { NOT_BUILT("UpdateCallerProperty"); }
-void SendPhoneKey(UINT) { NOT_BUILT("SendPhoneKey"); }
-int GetLastElapsed(HWND) {
-  NOT_BUILT("GetLastElapsed");
-  return 0;
-}
-void StartLastCallFade() { NOT_BUILT("StartLastCallFade"); }
 
-void LoadPasswordGfx() { NOT_BUILT("LoadPasswordGfx"); }
-void LoadPasswordKeysGfx() { NOT_BUILT("LoadPasswordKeysGfx"); }
-void UnloadPasswordGfx() {
-  NOT_BUILT("UnloadPasswordGfx");
-  ScreenState = ScreenNormal;
-}
-void LeavePad(bool, bool) {
-  NOT_BUILT("LeavePad");
-  ScreenState = ScreenNormal;
-}
 void UnloadECGfx() { NOT_BUILT("UnloadECGfx"); }
 void HangUpEC() { NOT_BUILT("HangUpEC"); }
 void LoadECEndButton() { NOT_BUILT("LoadECEndButton"); }
 void LoadECDialButton() { NOT_BUILT("LoadECDialButton"); }
-void DrawPadStatus(const WCHAR*) { NOT_BUILT("DrawPadStatus"); }
 void UnloadPadStatus() { NOT_BUILT("UnloadPadStatus"); }
 void FormatDuration(DWORD seconds, WCHAR* buffer, int size) {
   NOT_BUILT("FormatDuration");
@@ -220,3 +150,11 @@ bool LoadPtGfx(BYTE) {
   return false;
 }
 void UnloadPtGfx(bool) { NOT_BUILT("UnloadPtGfx"); }
+
+// The frame's layers of the screens not built yet: their frames stay the lock screen's
+// layers or an unchanged back buffer.
+void DrawPopup(int) {}
+void DrawVolumeControl() { NOT_BUILT("DrawVolumeControl"); }
+void DrawInCallVolume() { NOT_BUILT("DrawInCallVolume"); }
+void DrawShutDown(int) { NOT_BUILT("DrawShutDown"); }
+void DrawMusicPanel(int) { NOT_BUILT("DrawMusicPanel"); }

@@ -81,7 +81,6 @@ void UpdateCallerNumber();
 void UpdateCallerProperty();
 void SendPhoneKey(UINT vk);
 int GetLastElapsed(HWND phoneWindow);
-void StartLastCallFade();
 
 // Pads.
 void LoadPasswordGfx();
@@ -120,3 +119,15 @@ void StartShutDown();
 void ShutDown2Normal(bool noAnimation);
 bool LoadPtGfx(BYTE state);
 void UnloadPtGfx(bool restoreWallpaper);
+
+// Drawing entries of those screens, called by the frame (frame_render.h).
+void DrawPopup(int alpha);
+void DrawCallScreen(int alpha);
+void DrawVolumeControl();
+void DrawInCallVolume();
+void DrawPadScreen(int padX, int widgetAlpha, int wallpaperAlpha);
+void DrawPasswordPad(int padX, int y, int alpha, int keyAlpha);
+void DrawShutDown(int alpha);
+void DrawMusicPanel(int alpha);
+void DrawLastCall(int alpha);
+void RenderCallCaptions(const WCHAR* slideText, const WCHAR* answerText, const WCHAR* ignoreText);

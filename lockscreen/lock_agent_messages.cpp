@@ -104,7 +104,8 @@ bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return true;
     case WM_EndCaller:
       DebugLog(u"WM_EndCaller %d", (int)wParam);
-      if (ScreenState == ScreenCaller) {
+      // The agent also posts it when an outgoing call stops dialing: it closes that screen too.
+      if (ScreenState == ScreenCaller || ScreenState == ScreenDialing) {
         EndCaller(wParam == 1);
         HighlightPos = 0;
         ResetKnob(Slider);
@@ -267,6 +268,7 @@ bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetUnreadCount(UnreadWlm, wParam, lParam, u"WM_CHANGE_WLMUNREAD");
       return true;
     case WM_VolumeControl:
+      DebugLog(u"WM_VolumeControl %d", (int)wParam);
       if (wParam == 1) {
         if (ScreenState != ScreenVolumeControl && ScreenState != ScreenInCallVolume) {
           StartVolumeControl();
@@ -392,6 +394,7 @@ bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       WakeScreenTimer(0);
       return true;
     case WM_ShutDownScreen:
+      DebugLog(u"WM_ShutDownScreen %d", (int)wParam);
       if (wParam != 0) {
         KillTimer(LockWnd, SHUTDOWN_TIMER);
         ShutDown2Normal(true);

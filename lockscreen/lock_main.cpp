@@ -78,7 +78,7 @@ bool CheckInstallLocation() {
     LogPrint(u"%s(no Program Files folder)", InstallDir);
     return false;
   }
-  LogPrint(u"%s(%s)", InstallDir, programFiles);
+  DebugLog(u"%s(%s)", InstallDir, programFiles);
   return _wcsnicmp(InstallDir, programFiles, wcslen(programFiles)) == 0;
 }
 
@@ -155,6 +155,7 @@ static void FailWithBox(HWND agent) {
 }
 
 static void LogDiagnostics() {
+  if (!DebugOn) return;
   LogPrint(u"%s 0x%0X", kVersionText, (unsigned)GetTickCount());
   WCHAR oem[128] = {0};
   if (SystemParametersInfoW(SPI_GETOEMINFO, sizeof(oem), oem, 0)) LogPrint(u"%s", oem);
@@ -218,7 +219,7 @@ bool InitLockInstance(HINSTANCE instance) {
   OSVERSIONINFOW version = {};
   version.dwOSVersionInfoSize = sizeof(version);
   GetVersionExW(&version);
-  LogPrint(u"WM%d.%d A=%d D=%d", (int)version.dwMajorVersion, (int)version.dwMinorVersion, CurAngle, mode);
+  DebugLog(u"WM%d.%d A=%d D=%d", (int)version.dwMajorVersion, (int)version.dwMinorVersion, CurAngle, mode);
   if (opened < 0) {
     ReportDisplayFailure(error);
     return false;

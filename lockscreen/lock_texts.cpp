@@ -11,7 +11,7 @@
 // Keys that are kept in Texts have a field there; the others (the last-call caption, the
 // busy-SMS send button, the call captions and the volume captions) live only as the
 // surfaces rendered from them, so their text goes to a scratch buffer.
-const LangKeySpec kLangKeys[] = {
+const LangKeyEntry kLangKeys[] = {
     {u"s_In=", u"in", 10, LangAlways},
     {u"s_Day=", u"day", 10, LangAlways},
     {u"s_Days=", u"days", 10, LangAlways},

@@ -9,14 +9,14 @@
 // One key of the language file: the field it fills, its size, its default, and when it is
 // read (the call and volume texts only when their screens are on).
 enum LangKeyGroup { LangAlways, LangCaller, LangBusySms, LangVolume };
-struct LangKeySpec {
+struct LangKeyEntry {
   const WCHAR* key;  // "s_Owner=" and so on, as looked up in the file
   const WCHAR* defaultText;
   int size;          // characters kept, terminator included
   LangKeyGroup group;
 };
 // The keys in reading order.
-extern const LangKeySpec kLangKeys[];
+extern const LangKeyEntry kLangKeys[];
 extern const int kLangKeyCount;
 
 void LoadLangTexts();

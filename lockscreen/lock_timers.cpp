@@ -187,7 +187,7 @@ void OnLockTimer(UINT_PTR id) {
       break;
     case WM_ResetLastCall:
       KillTimer(LockWnd, id);
-      StartLastCallFade();
+      LastCallFadeStep = 1;  // the last-call toast starts fading out
       DebugLog(u"WM_ResetLastCall");
       WakeScreenTimer(0);
       break;

@@ -17,7 +17,10 @@ void LoadPasswordSetting() {
     bool images = PathExists(path);
     swprintf(path, MAX_PATH, u"%s\\gfx\\pwkey.png", InstallDir);
     images = images && PathExists(path);
-    if (!images) PasswordLock = 0;
+    if (!images) {
+      LogPrint(u"PasswordLock: pad image missing, lock off");
+      PasswordLock = 0;
+    }
     PinRecord record = {};
     record.size = PIN_RECORD_SIZE;
     if (RegQueryValueExW(key, RegValue::SavedPassword, nullptr, nullptr, record.bytes, &record.size) !=

@@ -149,6 +149,9 @@ bool Unlock(bool animate, bool fromAgent) {
   DebugLog(u"UNLOCK");
   SendToVigil(WM_Unlocked, 0, 0);
   LockShown = 0;
+  // A PIN entered for this lock never carries over to the next one, whichever way the
+  // unlock went.
+  PasswordVerified = 0;
   KillAllTimer(0);
   if (animate) PlayUnlockSound();
   SaveLastLockTime(0);

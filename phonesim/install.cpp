@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "server_internal.h"
@@ -36,11 +37,15 @@ bool MkdirAll(const std::string& p) {
   return true;
 }
 
-// Programs are linked, not copied, so a rebuild is seen by an installed device.
-bool LinkProgram(const std::string& from, const std::string& to) {
+// Programs are copied, not linked: the device's file system must never reach outside
+// fs/, and a program (or a test) that replaces an installed executable would otherwise
+// write through the link into the build. Run `phonesim install` again after a rebuild.
+bool InstallProgram(const std::string& from, const std::string& to) {
   unlink(to.c_str());
-  if (symlink(from.c_str(), to.c_str()) == 0) return true;
-  fprintf(stderr, "install: cannot link %s: %s\n", to.c_str(), strerror(errno));
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, ec);
+  if (!ec) return true;
+  fprintf(stderr, "install: cannot copy %s: %s\n", to.c_str(), ec.message().c_str());
   return false;
 }
 
@@ -98,7 +103,7 @@ int InstallCommand(const std::string& root) {
   for (const char* exe : {"tovi.exe", "Vigil2.exe", "ToviSettings.exe", "tovic.exe"}) {
     std::string src = bin + "/" + exe;
     if (!IsFile(src)) continue;  // not built (yet)
-    ok &= LinkProgram(src, tovi + "/" + exe);
+    ok &= InstallProgram(src, tovi + "/" + exe);
     programs++;
   }
   // The device's own applications: every other NAME.exe beside phonesim.
@@ -107,7 +112,7 @@ int InstallCommand(const std::string& root) {
       std::string n = e->d_name;
       if (n.size() < 5 || n.compare(n.size() - 4, 4, ".exe") != 0) continue;
       if (n == "tovi.exe" || n == "Vigil2.exe" || n == "ToviSettings.exe" || n == "tovic.exe") continue;
-      if (IsFile(bin + "/" + n)) ok &= LinkProgram(bin + "/" + n, windows + "/" + n);
+      if (IsFile(bin + "/" + n)) ok &= InstallProgram(bin + "/" + n, windows + "/" + n);
     }
     closedir(d);
   }

@@ -1,13 +1,14 @@
 // `phonesim ctl reg get|set|del|list`: the registry from a shell, through the same API
-// the programs use (this runs in the ctl process, a client of the daemon).
+// the programs use (this runs in the ctl process, a client of the daemon). Fields are
+// separated by tabs, as in the other verbs.
 //
-//   reg get KEY VALUE                 -> "dword 5" | "sz TEXT" | "binary 01ff" | "multi_sz\tA\tB" | "type N HEX"
+//   reg get KEY VALUE        -> "TYPE<TAB>DATA": dword 5 | sz TEXT | binary 01ff | multi_sz A<TAB>B | N HEX (other types by number)
 //   reg set KEY VALUE dword|sz|binary DATA   (dword: decimal, 0x hex or negative; binary: hex digits)
-//   reg del KEY [VALUE]               (without VALUE: the key and everything below it)
-//   reg list KEY                      -> "NAME\" a line per subkey, then "NAME=TYPE DATA" a line per value
+//   reg del KEY [VALUE]      (without VALUE: the key and everything below it)
+//   reg list KEY             -> "key<TAB>NAME" a line per subkey, then "value<TAB>NAME<TAB>TYPE<TAB>DATA"
 //
 // KEY is ROOT\path with ROOT one of HKCU HKLM HKCR HKU or their long names. An empty
-// VALUE ("") is the key's default value, listed as "@".
+// VALUE ("") is the key's default value (an empty NAME field in a listing).
 #include <strings.h>
 
 #include <cctype>
@@ -95,12 +96,12 @@ std::string Describe(DWORD type, const std::vector<BYTE>& data) {
       if (data.size() == 4) {
         DWORD v;
         memcpy(&v, data.data(), 4);
-        snprintf(buf, sizeof buf, "dword %u", v);
+        snprintf(buf, sizeof buf, "dword\t%u", v);
         return buf;
       }
       break;
     case REG_SZ:
-    case REG_EXPAND_SZ: return "sz " + Utf16ToUtf8(TextOf(data, 0, nullptr));
+    case REG_EXPAND_SZ: return "sz\t" + Utf16ToUtf8(TextOf(data, 0, nullptr));
     case REG_MULTI_SZ: {
       std::string s = "multi_sz";
       size_t at = 0;
@@ -111,10 +112,10 @@ std::string Describe(DWORD type, const std::vector<BYTE>& data) {
       }
       return s;
     }
-    case REG_BINARY: return "binary " + Hex(data);
+    case REG_BINARY: return "binary\t" + Hex(data);
     default: break;
   }
-  snprintf(buf, sizeof buf, "type %u ", type);
+  snprintf(buf, sizeof buf, "%u\t", type);  // a type without a name: its number
   return buf + Hex(data);
 }
 
@@ -220,7 +221,7 @@ int List(const std::string& keyText) {
     DWORD cch = REG_MAX_NAME + 1;
     err = RegEnumKeyExW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
     if (err) break;
-    printf("%s\\\n", Utf16ToUtf8(name).c_str());
+    printf("key\t%s\n", Utf16ToUtf8(name).c_str());
   }
   for (DWORD i = 0; err == ERROR_NO_MORE_ITEMS || err == ERROR_SUCCESS; i++) {
     WCHAR name[REG_MAX_NAME + 1];
@@ -232,7 +233,7 @@ int List(const std::string& keyText) {
     err = RegEnumValueW(key, i, name, &cch, nullptr, &type, data.data(), &size);
     if (err) break;
     data.resize(size);
-    printf("%s=%s\n", name[0] ? Utf16ToUtf8(name).c_str() : "@", Describe(type, data).c_str());
+    printf("value\t%s\t%s\n", Utf16ToUtf8(name).c_str(), Describe(type, data).c_str());
   }
   RegCloseKey(key);
   if (err != ERROR_NO_MORE_ITEMS) return Failed("list", keyText, err);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -271,6 +272,10 @@ int RunDaemon(const std::string& root, int readyFd) {
     ::close(readyFd);
   }
 
+  // A device started for a test program ends with it, even when the program is killed
+  // before it could stop the device (a test that timed out).
+  pid_t owner = (pid_t)std::atoi(ConfValue("owner_pid", "0").c_str());
+
   int64_t lastLoop = 0;
   while (!g_stop) {
     std::vector<pollfd> fds;
@@ -323,6 +328,11 @@ int RunDaemon(const std::string& root, int readyFd) {
       lastLoop = now;
       ReapChildren();
       for (LoopHook fn : Reg().loops) fn();
+      if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) {
+        LogEvent("owner pid %d ended: stopping", (int)owner);
+        StopAllPrograms();
+        g_stop = true;
+      }
     }
   }
   // Answers still queued (the stop verb's reply) go out before the sockets close.

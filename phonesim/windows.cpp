@@ -271,6 +271,45 @@ void OnFind(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
 
 void OnInfo(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) { WriteInfo(reply, Find(q.u64())); }
 
+// GetWindow: children and their siblings in creation order (handle order); top-level
+// windows in z-order, front first.
+void OnRelative(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
+  uint64_t hwnd = q.u64();
+  uint32_t cmd = q.u32();
+  Window* w = Find(hwnd);
+  if (!w || q.failed()) {
+    reply.u64(0);
+    return;
+  }
+  if (cmd == 4) {  // GW_OWNER
+    reply.u64(w->parent);
+    return;
+  }
+  std::vector<uint64_t> row;
+  uint64_t parent = cmd == 5 ? hwnd : w->parent;
+  if (parent) {
+    for (auto& [h, k] : g_win)
+      if (k.parent == parent) row.push_back(h);
+  } else {
+    for (uint64_t h : g_z)
+      if (Find(h)) row.push_back(h);
+  }
+  uint64_t result = 0;
+  if (!row.empty()) {
+    size_t at = 0;
+    while (at < row.size() && row[at] != hwnd) at++;
+    switch (cmd) {
+      case 0: result = row.front(); break;
+      case 1: result = row.back(); break;
+      case 2: result = at + 1 < row.size() ? row[at + 1] : 0; break;
+      case 3: result = at < row.size() && at > 0 ? row[at - 1] : 0; break;
+      case 5: result = row.front(); break;
+      default: break;
+    }
+  }
+  reply.u64(result);
+}
+
 void OnShow(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
   uint32_t tid = q.u32();
   uint64_t hwnd = q.u64();
@@ -570,6 +609,7 @@ struct Ops {
     RegisterOp(wire::OpWinDestroy, OnDestroy);
     RegisterOp(wire::OpWinFind, OnFind);
     RegisterOp(wire::OpWinInfo, OnInfo);
+    RegisterOp(wire::OpWinRelative, OnRelative);
     RegisterOp(wire::OpWinShow, OnShow);
     RegisterOp(wire::OpWinEnable, OnEnable);
     RegisterOp(wire::OpWinSetText, OnSetText);

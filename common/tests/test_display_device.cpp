@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InitCase{{"--ddraw", "0", "--format", "bad"}, 1, -1, 0, false},
                       InitCase{{"--ddraw", "0", "--format", "bad"}, 2, -1, 0, false},
                       InitCase{{"--format", "rgb555"}, 1, 1, RawBuffer, true},
+                      // DirectDraw's primary surface is taken as RGB565 whatever it is.
+                      InitCase{{"--format", "rgb555"}, 2, 1, DirectDraw, false},
                       InitCase{{"--oem", "HTC Touch Pro2"}, 2, 1, RawBuffer, false},
                       InitCase{{"--oem", "HTC Touch HD2"}, 2, 1, DirectDraw, false},
                       InitCase{{"--oem", "Palm Treo 800w"}, 1, 1, DirectDraw, false},
@@ -227,6 +229,34 @@ TEST(DisplayDevice, LostSurfaceIsRestoredAndSuspendedFlipShowsNothing) {
   EXPECT_EQ(Flip(d), 1);
   EXPECT_EQ(ReadFrameBuffer(dev)[1234], 0x2222);
   CloseDisplay(d);
+}
+
+// The program holds the hardware keys while it is in front: GX.dll when the device has
+// it, else AllKeys; suspension gives them back and resumption takes them again.
+TEST(DisplayDevice, KeyGrabFollowsSuspendAndResume) {
+  for (bool gx : {true, false}) {
+    Device dev({"--shell", "0", "--gx", gx ? "1" : "0"});
+    ASSERT_TRUE(dev.ok());
+    const std::string via = gx ? "(GX)" : "(AllKeys)";
+    DisplayEngine d;
+    int mode = RawBuffer;
+    ASSERT_EQ(InitDisplay(d, nullptr, &mode), 1);
+    EXPECT_EQ(d.gxLibrary != nullptr, gx);
+    auto count = [&](const std::string& what) {
+      int n = 0;
+      for (const std::string& line : dev.EventLines())
+        if (line.find(what) != std::string::npos && line.find(via) != std::string::npos) n++;
+      return n;
+    };
+    EXPECT_EQ(count("keys grabbed"), 1);
+    SuspendDisplay(d);
+    EXPECT_EQ(count("keys released"), 1);
+    ResumeDisplay(d);
+    EXPECT_EQ(count("keys grabbed"), 2);
+    CloseDisplay(d);
+    EXPECT_EQ(count("keys released"), 2);
+    EXPECT_FALSE(IsDisplaySuspended(d));  // closing leaves the flag as it was
+  }
 }
 
 }  // namespace

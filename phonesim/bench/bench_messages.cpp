@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -73,10 +74,13 @@ BENCHMARK(BM_SendMessageCrossProcess);
 
 // A window of this program on another thread: no daemon involved.
 void BM_SendMessageOtherThread(benchmark::State& state) {
-  static HWND hwnd = nullptr;
+  static std::atomic<HWND> hwnd{nullptr};
   std::thread t([] {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_DESTROY) PostQuitMessage(0);
+      return DefWindowProcW(h, m, w, l);
+    };
     wc.lpszClassName = u"BenchLocal";
     RegisterClassW(&wc);
     hwnd = CreateWindowExW(0, u"BenchLocal", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);

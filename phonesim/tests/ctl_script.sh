@@ -44,6 +44,15 @@ for i in $(seq 100); do grep -q $'msgbox answer\t6' "$root/a.log" && break; slee
 grep -q $'msgbox answer\t6' "$root/a.log" || fail "box not answered YES"
 ctl events | grep -q 'msgbox title="Probe Message" text="probe box" buttons=YESNO' || fail "box not in events"
 
+# A value that probe C watches (RegistryNotifyWindow): its change reaches C's window.
+ctl reg set 'HKCU\Software\ProbeTest' Level dword 1
+pc=$(ctl run '\Windows\probe.exe' -window ProbeC "Probe C" -log c.log -watch 'Software\ProbeTest' Level 0x464)
+for i in $(seq 100); do grep -q "watch ok" "$root/c.log" 2>/dev/null && break; sleep 0.05; done
+grep -q "watch ok" "$root/c.log" || fail "probe C could not watch: $(cat "$root/c.log" 2>/dev/null)"
+ctl reg set 'HKCU\Software\ProbeTest' Level dword 5
+for i in $(seq 100); do grep -q $'0x0464\t5\t' "$root/c.log" && break; sleep 0.05; done
+grep -q $'0x0464\t5\t' "$root/c.log" || fail "no notification of the change"
+
 ctl clock set 2027-01-02T03:04:05
 ctl events | grep -q "clock set 2027-01-02T03:04:05" || fail "clock set not logged"
 ctl events | grep -q "run \"\\\\\\\\Windows\\\\\\\\probe.exe\"" || fail "run not logged"
@@ -52,5 +61,19 @@ if ctl no-such-verb 2>/dev/null; then fail "unknown verb accepted"; fi
 "$ps" stop --root "$root"
 [ ! -e "$root/phonesim.sock" ] || fail "socket left behind"
 kill -0 "$pa" 2>/dev/null && fail "probe A still running after stop"
+kill -0 "$pc" 2>/dev/null && fail "probe C still running after stop"
 "$ps" stop --root "$root" | grep -q "not running" || fail "second stop"
+
+# A daemon killed outright leaves its socket; the next start replaces it.
+"$ps" start --root "$root"
+progs=$(ctl ps | cut -f1)
+dpid=$(pgrep -f -x -- ".*phonesim start --root $root" | head -1)
+[ -n "$dpid" ] || fail "daemon not found"
+kill -9 "$dpid"
+for p in $progs; do kill -9 "$p" 2>/dev/null || true; done
+for i in $(seq 100); do kill -0 "$dpid" 2>/dev/null || break; sleep 0.02; done
+[ -e "$root/phonesim.sock" ] || fail "no stale socket to test with"
+"$ps" start --root "$root" || fail "start over a stale socket"
+ctl windows >/dev/null || fail "restarted daemon does not answer"
+"$ps" stop --root "$root"
 echo "ctl_script: ok"

@@ -211,10 +211,13 @@ TEST_F(Messages, TopMostAndZOrder) {
     return CreateWindowExW(0, u"Z", title, WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   };
   HWND a = make(u"a"), b = make(u"b"), c = make(u"c");
+  // This program's windows in the device's z-order (the shell's bars are there too).
   auto order = [] {
     std::vector<HWND> v;
     EnumWindows([](HWND h, LPARAM p) -> BOOL {
-      ((std::vector<HWND>*)p)->push_back(h);
+      DWORD pid = 0;
+      GetWindowThreadProcessId(h, &pid);
+      if (pid == GetCurrentProcessId()) ((std::vector<HWND>*)p)->push_back(h);
       return TRUE;
     }, (LPARAM)&v);
     return v;

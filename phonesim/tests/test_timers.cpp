@@ -54,7 +54,9 @@ TEST_F(Timers, ClockAdvanceFiresALongTimerAtOnce) {
   ASSERT_TRUE(Eventually([&] { return CountIn(ReadProbeLog(dev(), "t.log"), "WM_TIMER") >= 1; }));
   auto log = ReadProbeLog(dev(), "t.log");
   for (auto& l : log) {
-    if (l.what == "WM_TIMER") EXPECT_EQ(l.wp, 9u);
+    if (l.what == "WM_TIMER") {
+      EXPECT_EQ(l.wp, 9u);
+    }
   }
 }
 

@@ -127,7 +127,7 @@ bool HostToCePath(const std::string& fsRoot, const std::string& host, std::u16st
   if (!rest.empty() && rest[0] != '/') return false;
   while (!rest.empty() && rest.back() == '/') rest.pop_back();
   if (rest.empty()) {
-    ce = u"\\";
+    ce.assign(1, u'\\');
     return true;
   }
   ce = Utf8ToUtf16(rest);

@@ -252,6 +252,16 @@ int GetWindowTextW(HWND hwnd, LPWSTR buf, int size);
 int GetWindowTextLengthW(HWND hwnd);
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
 HWND GetParent(HWND hwnd);
+// The window related to hwnd: GW_CHILD its first child, GW_HWNDNEXT / GW_HWNDPREV its
+// next / previous sibling (children in creation order), GW_HWNDFIRST / GW_HWNDLAST the
+// first / last of its siblings, GW_OWNER its parent. NULL when there is none.
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+HWND GetWindow(HWND hwnd, UINT cmd);
 // The home screen: the shell's desktop window when the shell runs, otherwise the
 // device's own desktop window.
 HWND GetDesktopWindow();
@@ -489,8 +499,6 @@ BOOL MessageBeep(UINT type);
 // Injects a key as the hardware would: through the low-level hooks, then to the focused
 // (or foreground) window. Implemented by the input area.
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD_PTR extra);
-SHORT GetAsyncKeyState(int vk);
-SHORT GetKeyState(int vk);
 
 // Low-level keyboard hook (implemented by the input area).
 #define WH_KEYBOARD_LL 20

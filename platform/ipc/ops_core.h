@@ -31,6 +31,7 @@ constexpr Op OpMsgBoxEnd = Op(0x0115);      // hwnd answer how -> ok
 constexpr Op OpMsgBoxAnswer = Op(0x0116);   // ctl: button -> applied-to-open-box
 constexpr Op OpWinInvalidate = Op(0x0117);  // hwnd -> ok (the owner gets a paint)
 constexpr Op OpWinRegisterMsg = Op(0x0118); // name -> message number 0xC000..0xFFFF
+constexpr Op OpWinRelative = Op(0x0119);    // hwnd cmd (GW_*) -> hwnd (0: none)
 // daemon -> program
 constexpr Op OpPushPost = Op(0x0180);    // hwnd msg wp lp
 constexpr Op OpPushSend = Op(0x0181);    // (id = sendId, 0: no answer wanted) hwnd msg wp lp

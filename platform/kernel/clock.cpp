@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "cekernel.h"
@@ -20,14 +21,24 @@ constexpr int64_t kFileTimeUnixEpochMs = 11644473600000LL;  // 1601-01-01 to 197
 std::mutex g_mapMu;
 std::atomic<const ce::ClockPage*> g_page{nullptr};
 std::string g_pageRoot;
-int64_t g_noDeviceBase = ce::HostMonoMs();
+// Without a device the tick count runs from the program's first look at it.
+int64_t NoDeviceBase() {
+  static int64_t base = ce::HostMonoMs();
+  return base;
+}
 
 // Maps the clock page of the current root (again when PHONESIM_ROOT changed, as in a
 // test program that starts a fresh device per test).
 const ce::ClockPage* Page() {
-  std::string root = ce::DeviceRootPath();
+  const char* env = std::getenv("PHONESIM_ROOT");
+  if (!env || !*env) return nullptr;
   const ce::ClockPage* p = g_page.load(std::memory_order_acquire);
-  if (p && root == g_pageRoot) return p;
+  {
+    // The common case, without allocating: the page of this root is mapped already.
+    std::lock_guard<std::mutex> lk(g_mapMu);
+    if (p && g_pageRoot == env) return p;
+  }
+  std::string root = env;
   std::lock_guard<std::mutex> lk(g_mapMu);
   if (root.empty()) return nullptr;
   if (g_page.load() && root == g_pageRoot) return g_page.load();
@@ -135,7 +146,7 @@ namespace ce {
 
 uint64_t DeviceTick64() {
   const ClockPage* p = Page();
-  int64_t t = HostMonoMs() - (p ? Load(p->tickBase) : g_noDeviceBase);
+  int64_t t = HostMonoMs() - (p ? Load(p->tickBase) : NoDeviceBase());
   return t < 0 ? 0 : (uint64_t)t;
 }
 

@@ -10,8 +10,16 @@
 namespace ce {
 namespace {
 
-std::mutex* g_waitLock = new std::mutex;  // never destroyed: threads may wait at exit
-std::condition_variable* g_waitCv = new std::condition_variable;
+// Made on first use: objects built before main (a program's log file) already call the
+// API, maybe before this file's initialisers ran. Never destroyed: threads may wait at exit.
+std::mutex* WaitLockPtr() {
+  static std::mutex* m = new std::mutex;
+  return m;
+}
+std::condition_variable* WaitCvPtr() {
+  static std::condition_variable* c = new std::condition_variable;
+  return c;
+}
 
 struct HandleTable {
   std::mutex mu;
@@ -27,9 +35,9 @@ thread_local DWORD t_lastError = 0;
 
 }  // namespace
 
-std::mutex& WaitLock() { return *g_waitLock; }
-std::condition_variable& WaitCv() { return *g_waitCv; }
-void WakeAll() { g_waitCv->notify_all(); }
+std::mutex& WaitLock() { return *WaitLockPtr(); }
+std::condition_variable& WaitCv() { return *WaitCvPtr(); }
+void WakeAll() { WaitCvPtr()->notify_all(); }
 
 void CancelPoint() {
   ThreadObj* self = CurrentThreadObj();
@@ -46,7 +54,7 @@ bool WaitStep(std::unique_lock<std::mutex>& lk, uint64_t deadline) {
   if (deadline != UINT64_MAX && now >= deadline) return false;
   // Capped, so a missed wake-up (a clock page changed by hand) costs at most a second.
   uint64_t ms = deadline == UINT64_MAX ? 1000 : std::min<uint64_t>(deadline - now, 1000);
-  g_waitCv->wait_for(lk, std::chrono::milliseconds(ms));
+  WaitCvPtr()->wait_for(lk, std::chrono::milliseconds(ms));
   if (self && self->cancel.load()) {
     lk.unlock();
     pthread_exit(nullptr);

@@ -344,18 +344,20 @@ TEST_F(RegistryTest, CtlRegVerbs) {
   EXPECT_EQ(ctl({"reg", "set", "HKCU\\Software\\Kelo\\Tovi\\SMS", "Count", "dword", "4294967295"}).status, 0);
   auto r = ctl({"reg", "get", "hkcu\\software\\kelo\\tovi", "debugon"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "dword 1\n");
-  EXPECT_EQ(ctl({"reg", "get", "HKCU\\Software\\Kelo\\Tovi", "Wallpaper"}).out, "sz \\My Documents\\p\u00e9.jpg\n");
-  EXPECT_EQ(ctl({"reg", "get", "HKCU\\Software\\Kelo\\Tovi", "Flag"}).out, "binary 01ff\n");
+  EXPECT_EQ(r.out, "dword\t1\n");
+  EXPECT_EQ(ctl({"reg", "get", "HKCU\\Software\\Kelo\\Tovi", "Wallpaper"}).out, "sz\t\\My Documents\\p\u00e9.jpg\n");
+  EXPECT_EQ(ctl({"reg", "get", "HKCU\\Software\\Kelo\\Tovi", "Flag"}).out, "binary\t01ff\n");
   r = ctl({"reg", "list", "HKCU\\Software\\Kelo\\Tovi"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "SMS\\\nDebugOn=dword 1\nFlag=binary 01ff\nWallpaper=sz \\My Documents\\p\u00e9.jpg\n");
+  EXPECT_EQ(r.out,
+            "key\tSMS\nvalue\tDebugOn\tdword\t1\nvalue\tFlag\tbinary\t01ff\n"
+            "value\tWallpaper\tsz\t\\My Documents\\p\u00e9.jpg\n");
   // What a program wrote is what ctl reads, and the other way round.
   DWORD v = 0;
   ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"Software\\Kelo\\Tovi\\SMS", u"Count", &v), S_OK);
   EXPECT_EQ(v, 0xFFFFFFFFu);
   ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, kTovi, u"Name", u"x y"), S_OK);
-  EXPECT_EQ(ctl({"reg", "get", "HKCU\\Software\\Kelo\\Tovi", "Name"}).out, "sz x y\n");
+  EXPECT_EQ(ctl({"reg", "get", "HKCU\\Software\\Kelo\\Tovi", "Name"}).out, "sz\tx y\n");
   // Deleting: a value, then the key with what is below it.
   EXPECT_EQ(ctl({"reg", "del", "HKCU\\Software\\Kelo\\Tovi", "Flag"}).status, 0);
   r = ctl({"reg", "get", "HKCU\\Software\\Kelo\\Tovi", "Flag"});
@@ -388,8 +390,8 @@ TEST_F(RegistryTest, CtlRegFromAShellScript) {
           "set -e\n"
           "ctl() { '%s/phonesim' ctl --root '%s' \"$@\"; }\n"
           "ctl reg set 'HKCU\\Software\\Kelo\\Tovi' Options dword 0x10\n"
-          "test \"$(ctl reg get 'HKCU\\Software\\Kelo\\Tovi' options)\" = 'dword 16'\n"
-          "ctl reg list 'HKCU\\Software\\Kelo\\Tovi' | grep -qx 'Options=dword 16'\n"
+          "test \"$(ctl reg get 'HKCU\\Software\\Kelo\\Tovi' options | cut -f2)\" = 16\n"
+          "ctl reg list 'HKCU\\Software\\Kelo\\Tovi' | grep -qx 'value.Options.dword.16'\n"
           "if ctl reg get 'HKCU\\Software\\Kelo\\Tovi' Nothing 2>/dev/null; then exit 3; fi\n"
           "ctl reg del 'HKCU\\Software\\Kelo\\Tovi' Options\n"
           "test -z \"$(ctl reg list 'HKCU\\Software\\Kelo\\Tovi')\"\n",
@@ -419,7 +421,7 @@ TEST_F(RegistryTest, AWriteSurvivesAKilledDaemon) {
   ASSERT_EQ(dev().Phonesim({"start"}).status, 0);
   auto r = dev().Ctl({"reg", "get", "HKCU\\Software\\Kelo\\Tovi", "TaskCount"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "dword 77\n");
+  EXPECT_EQ(r.out, "dword\t77\n");
 }
 
 }  // namespace

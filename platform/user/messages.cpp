@@ -23,24 +23,45 @@ struct QueueGuard {
   ~QueueGuard() {
     if (!tid || tid == (DWORD)getpid()) return;  // the main thread ends with the program
     std::vector<uint32_t> remote;
+    std::vector<HWND> orphans;
     {
       std::lock_guard<std::mutex> lk(ce::WaitLock());
-      auto it = S().queues.find(tid);
-      if (it == S().queues.end()) return;
-      ThreadQueue& q = *it->second;
-      q.alive = false;
-      for (SentMsg& m : q.sent) {
-        if (m.slot) m.slot->done = true;
-        if (m.remoteId) remote.push_back(m.remoteId);
+      // Its windows end with it, as on the device.
+      for (auto it = S().windows.begin(); it != S().windows.end();) {
+        if (it->second.tid == tid) {
+          orphans.push_back(it->first);
+          KillTimersOf(it->first);
+          it = S().windows.erase(it);
+        } else {
+          ++it;
+        }
       }
-      q.sent.clear();
-      S().queues.erase(it);
+      auto it = S().queues.find(tid);
+      if (it != S().queues.end()) {
+        ThreadQueue& q = *it->second;
+        q.alive = false;
+        for (SentMsg& m : q.sent) {
+          if (m.slot) m.slot->done = true;
+          if (m.remoteId) remote.push_back(m.remoteId);
+        }
+        q.sent.clear();
+        S().queues.erase(it);
+      }
       ce::WakeAll();
     }
     for (uint32_t id : remote) {
       wire::Writer w;
       w.u32(id).i64(0);
       wire::Send(wire::OpWinSendDone, w);
+    }
+    Forget(orphans);
+  }
+  void Forget(const std::vector<HWND>& orphans) {
+    for (HWND h : orphans) {
+      wire::Writer w;
+      w.u32(tid).u64((uintptr_t)h);
+      std::vector<uint8_t> reply;
+      wire::Call(wire::OpWinDestroy, w, reply);
     }
   }
 };
@@ -170,6 +191,13 @@ int NextMessage(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, HWND
 uint64_t NextTimerDue(DWORD tid) {
   auto* t = NextTimer(tid);
   return t ? t->second.due : UINT64_MAX;
+}
+
+// When to wake up next for the loop of a thread. A timer that is due but was not taken
+// (a GetMessageW filter leaves it out) is looked at again shortly, not in a busy loop.
+uint64_t NextWake(DWORD tid) {
+  uint64_t due = NextTimerDue(tid), now = ce::DeviceTick64();
+  return due <= now ? now + 10 : due;
 }
 
 // The calling thread's message queue as a waitable object (MsgWaitForMultipleObjects).
@@ -326,7 +354,7 @@ bool PumpUntil(bool (*done)(void*), void* ctx, uint64_t deadline) {
         if (q.quit && q.posted.empty()) return false;
         if (NextMessage(lk, q, &m, nullptr, 0, 0, true)) break;
         if (done(ctx)) return true;
-        uint64_t wake = std::min(deadline, NextTimerDue(tid));
+        uint64_t wake = std::min(deadline, NextWake(tid));
         if (!ce::WaitStep(lk, wake) && wake == deadline) return true;
       }
     }
@@ -349,7 +377,7 @@ static BOOL GetOrPeek(LPMSG msg, HWND hwnd, UINT min, UINT max, bool wait, bool 
   std::unique_lock<std::mutex> lk(ce::WaitLock());
   if (hwnd && !FindLocal(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return -1;
+    return wait ? -1 : FALSE;
   }
   ThreadQueue& q = QueueOf(tid);
   for (;;) {
@@ -359,7 +387,7 @@ static BOOL GetOrPeek(LPMSG msg, HWND hwnd, UINT min, UINT max, bool wait, bool 
       return msg->message == WM_QUIT && wait ? 0 : 1;
     }
     if (!wait) return 0;
-    ce::WaitStep(lk, NextTimerDue(tid));
+    ce::WaitStep(lk, NextWake(tid));
   }
 }
 
@@ -369,8 +397,21 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) {
   return GetOrPeek(msg, hwnd, min, max, false, (remove & PM_REMOVE) != 0);
 }
 
-// No character translation: the suite reads keys as WM_KEYDOWN / WM_KEYUP only.
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+// Keys that type a character get a WM_CHAR after their WM_KEYDOWN (the phone's keypad
+// has no shift state: letters come out in lower case).
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN || !msg->hwnd) return FALSE;
+  WPARAM vk = msg->wParam, ch = 0;
+  if (vk >= '0' && vk <= '9')
+    ch = vk;
+  else if (vk >= 'A' && vk <= 'Z')
+    ch = vk - 'A' + 'a';
+  else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE)
+    ch = vk;
+  if (!ch) return FALSE;
+  PostMessageW(msg->hwnd, WM_CHAR, ch, msg->lParam);
+  return TRUE;
+}
 
 LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg || !msg->hwnd) {
@@ -470,10 +511,11 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       lk.unlock();
       return CallProc(hwnd, msg, wParam, lParam);
     }
-    auto target = S().queues.find(w->tid);
-    if (target == S().queues.end() || !target->second->alive) return 0;
+    // The queue is made here when the window's thread has not asked for messages yet.
+    ThreadQueue& target = QueueOf(w->tid);
+    if (!target.alive) return 0;
     SendSlot slot;
-    target->second->sent.push_back(SentMsg{hwnd, msg, wParam, lParam, &slot, 0});
+    target.sent.push_back(SentMsg{hwnd, msg, wParam, lParam, &slot, 0});
     ce::WakeAll();
     while (!slot.done) {
       if (HandleOneSent(lk, mine)) continue;

@@ -153,4 +153,3 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return box.answer;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }

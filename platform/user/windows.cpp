@@ -340,6 +340,16 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
 
 HWND GetParent(HWND hwnd) { return GetInfo(hwnd).parent; }
 
+HWND GetWindow(HWND hwnd, UINT cmd) {
+  if (!hwnd) return nullptr;
+  wire::Writer w;
+  w.u64((uintptr_t)hwnd).u32(cmd);
+  std::vector<uint8_t> reply;
+  if (!wire::Call(wire::OpWinRelative, w, reply)) return nullptr;
+  wire::Reader r(reply);
+  return (HWND)(uintptr_t)r.u64();
+}
+
 HWND GetDesktopWindow() {
   std::vector<uint8_t> reply;
   if (!wire::Call(wire::OpWinDesktop, wire::Writer(), reply)) return nullptr;

@@ -74,7 +74,8 @@ Device::Device(const std::vector<std::string>& extraStartArgs) {
   char tmpl[] = "/tmp/tovi-device-XXXXXX";
   if (!mkdtemp(tmpl)) return;
   root_ = tmpl;
-  std::vector<std::string> args = {"start"};
+  // The device ends with this test program even when it is killed (a time-out).
+  std::vector<std::string> args = {"start", "--owner-pid", std::to_string(getpid())};
   args.insert(args.end(), extraStartArgs.begin(), extraStartArgs.end());
   CtlResult r = Phonesim(args);
   ok_ = r.status == 0;

@@ -21,7 +21,8 @@ struct CtlResult {
 
 class Device {
  public:
-  // Creates the root, runs `phonesim start --root ROOT [extraStartArgs]`, points
+  // Creates the root, runs `phonesim start --root ROOT --owner-pid PID [extraStartArgs]`
+  // (the device ends by itself if this program dies without stopping it), points
   // PHONESIM_ROOT of this process at it and resets the platform's connection.
   explicit Device(const std::vector<std::string>& extraStartArgs = {});
   // `phonesim stop`, then removes the root.

@@ -3,6 +3,10 @@
 //
 //   probe.exe [-window CLASS TITLE]... [-log FILE] [-hide] [-event NAME] [-ping CLASS]
 //             [-boxtitle TEXT] [-post CLASS MSG WP LP] [-send CLASS MSG WP LP]
+//             [-watch KEY VALUE MSG]
+//
+// -watch asks for MSG (posted to the first window, the new value in wParam) whenever
+// the DWORD value VALUE of HKCU\KEY changes; the key must exist.
 //
 // Each -window after the first runs on its own thread. FILE is a host path; a relative
 // one is taken below the device root. Log lines: "CLASS<TAB>what<TAB>wParam<TAB>lParam".
@@ -26,6 +30,8 @@ std::vector<WindowSpec> g_windows;
 std::string g_logPath;
 bool g_hide = false;
 std::u16string g_eventName, g_pingClass, g_boxTitle = u"Probe Message";
+std::u16string g_watchKey, g_watchValue;
+UINT g_watchMsg = 0;
 HANDLE g_event = nullptr;
 FILE* g_log = nullptr;
 std::mutex g_logMu;
@@ -217,6 +223,11 @@ int main() {
       g_pingClass = a[++i];
     } else if (o == u"-boxtitle" && more(1)) {
       g_boxTitle = a[++i];
+    } else if (o == u"-watch" && more(3)) {
+      g_watchKey = a[i + 1];
+      g_watchValue = a[i + 2];
+      g_watchMsg = (UINT)wcstoul(a[i + 3].c_str(), nullptr, 0);
+      i += 3;
     } else if ((o == u"-post" || o == u"-send") && more(4)) {
       PostOrSend(o == u"-send", a, i + 1);
       i += 4;
@@ -240,8 +251,16 @@ int main() {
     HANDLE t = CreateThread(nullptr, 0, WindowThread, &g_windows[i], 0, nullptr);
     if (t) CloseHandle(t);
   }
-  if (!MakeWindow(g_windows[0])) return 1;
+  HWND first = MakeWindow(g_windows[0]);
+  if (!first) return 1;
+  HREGNOTIFY watch = nullptr;
+  if (g_watchMsg) {
+    HRESULT hr = RegistryNotifyWindow(HKEY_CURRENT_USER, g_watchKey.c_str(), g_watchValue.c_str(), first,
+                                      g_watchMsg, 0, nullptr, &watch);
+    Log(first, SUCCEEDED(hr) ? "watch ok" : "watch failed", 0, hr);
+  }
   int code = Loop();
+  if (watch) RegistryCloseNotification(watch);
   if (g_log) fclose(g_log);
   return code;
 }

@@ -1,0 +1,408 @@
+// The agent's phone side on a simulated phone: the caller's name from the contacts or the
+// SIM, the SIM phonebook cache, the keypad tones through wave output, and, end to end with
+// Vigil2.exe and the phone application, an incoming call taken over for the lock screen
+// (a probe stands in for tovi.exe and records what it gets).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "agent_globals.h"
+#include "caller_names.h"
+#include "device_fixture.h"
+#include "phone_line.h"
+#include "tovi_protocol.h"
+
+namespace {
+
+using testsupport::Device;
+using testsupport::DeviceTest;
+using testsupport::Eventually;
+
+std::u16string TovValue(const WCHAR* name) {
+  WCHAR text[MAX_PATH] = {0};
+  if (FAILED(RegistryGetString(HKEY_CURRENT_USER, RegKey::Tovi, name, text, MAX_PATH))) return u"<none>";
+  return text;
+}
+
+class CallerNameTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ResetCallerNames();
+  }
+  void TearDown() override {
+    ResetCallerNames();
+    DeviceTest::TearDown();
+  }
+};
+
+TEST_F(CallerNameTest, ContactsFirstThenTheSimThenNothing) {
+  ASSERT_EQ(dev().Ctl({"contact", "add", "Ann", "555-1234"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"sim", "add", "2", "Ann on SIM", "5551234"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"sim", "add", "9", "Bob", "5559999"}).status, 0);
+  LoadSimPhonebook();
+  ASSERT_EQ(SimCount, 2u);
+  struct {
+    const char16_t* number;
+    const char16_t* name;
+  } kCases[] = {
+      {u"5551234", u"Ann"},  // a contact and a SIM entry: the contact
+      {u"5559999", u"Bob"},  // only on the SIM
+      {u"5550000", u""},     // nobody: the name stays empty, the lock screen shows the number
+  };
+  for (auto& c : kCases) {
+    SetIncomingName(u"");
+    LookupCallerName(nullptr, c.number);
+    EXPECT_EQ(TovValue(RegValue::IncomingName), c.name) << Utf16ToUtf8(c.number);
+  }
+}
+
+TEST_F(CallerNameTest, SparseSimPhonebookIsWalkedByIndexAndReloadedOnChange) {
+  ASSERT_EQ(dev().Ctl({"sim", "add", "5", "Eve", "5550005"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"sim", "add", "120", "Frank With A Very Long Name Indeed", "5550120"}).status, 0);
+  LoadSimPhonebook();
+  ASSERT_EQ(SimCount, 2u) << "entries 5 and 120 of a SIM with 2 used places";
+  EXPECT_EQ(std::u16string(SimNames[0]), u"Eve");
+  EXPECT_EQ(std::u16string(SimNames[1]).size(), (size_t)kSimTextChars) << "cut to 30 characters";
+  EXPECT_TRUE(SimNameLookup(u"5550120"));
+  EXPECT_FALSE(SimNameLookup(u"555012")) << "numbers compare exactly";
+  // A new entry reaches the cache through the SIM callback.
+  ASSERT_EQ(dev().Ctl({"sim", "add", "7", "Gina", "5550007"}).status, 0);
+  EXPECT_TRUE(Eventually([] { return SimCount == 3; }));
+  ASSERT_EQ(dev().Ctl({"sim", "del", "5"}).status, 0);
+  EXPECT_TRUE(Eventually([] { return SimCount == 2; }));
+  EXPECT_FALSE(SimNameLookup(u"5550005"));
+}
+
+TEST_F(CallerNameTest, OnlyTheFirst255SimEntriesAreCached) {
+  // 260 places filled: the cache keeps 255 and stops reading.
+  std::string script = "set -e\n";
+  for (int i = 1; i <= 260; i++)
+    script += "'" + testsupport::BinDir() + "/phonesim' ctl --root '" + dev().root() + "' sim add " +
+              std::to_string(i) + " N" + std::to_string(i) + " " + std::to_string(5550000 + i) + "\n";
+  ASSERT_EQ(system(script.c_str()), 0);
+  LoadSimPhonebook();
+  EXPECT_EQ(SimCount, 255u);
+  EXPECT_EQ(std::u16string(SimNames[254]), u"N255");
+  EXPECT_FALSE(SimNameLookup(u"5550256"));
+}
+
+TEST_F(CallerNameTest, PhoneTitleIsTheDefaultTextBeforeItsColon) {
+  struct {
+    const char16_t* text;
+    const char16_t* title;
+  } kCases[] = {{u"Phone: Incoming Call", u"Phone"}, {u"Telefon", u"Telefon"}, {u"", u""}};
+  for (auto& c : kCases) {
+    RegistrySetString(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\Phone", u"Default", c.text);
+    PhoneTitle[0] = 0;
+    GetPhoneTitle();
+    EXPECT_EQ(std::u16string(PhoneTitle), c.title);
+  }
+}
+
+// ---- keypad tones ----
+
+class ToneTest : public ::testing::Test {
+ protected:
+  void Start(const char* wave) {
+    dev_ = std::make_unique<Device>(std::vector<std::string>{"--shell", "0", "--wave", wave});
+    ASSERT_TRUE(dev_->ok());
+    WaveDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  }
+  void TearDown() override {
+    if (WaveDoneEvent) CloseHandle(WaveDoneEvent);
+    WaveDoneEvent = nullptr;
+    dev_.reset();
+  }
+  std::unique_ptr<Device> dev_;
+};
+
+TEST_F(ToneTest, KeyPlaysItsPairAndWaitsForTheEnd) {
+  Start("ok");
+  EXPECT_EQ(PlayDtmf(770, 1336), 0);
+  EXPECT_TRUE(dev_->WaitForEvent("tones=770+1336Hz ms=50"));
+  EXPECT_TRUE(dev_->WaitForEvent("wave close id="));
+  PlayDtmfKey('A');  // plays nothing
+  PlayDtmfKey(VK_TPOUND);
+  EXPECT_TRUE(dev_->WaitForEvent("tones=941+1477Hz"));
+  EXPECT_EQ(dev_->EventsLog().find("tones=", dev_->EventsLog().find("941+1477") + 1), std::string::npos);
+}
+
+TEST_F(ToneTest, AHungOutputTimesOutAndIsStillClosed) {
+  Start("nodone");
+  EXPECT_EQ(PlayDtmf(697, 1209), -2);
+  EXPECT_TRUE(dev_->WaitForEvent("wave close id="));
+}
+
+TEST_F(ToneTest, AFailedWriteIsReportedAndTheOutputClosed) {
+  Start("failwrite");
+  EXPECT_EQ(PlayDtmf(697, 1209), -2);
+  EXPECT_TRUE(dev_->WaitForEvent("wave write failed"));
+  EXPECT_TRUE(dev_->WaitForEvent("wave close id="));
+}
+
+TEST_F(ToneTest, NoOutputPlaysNothing) {
+  Start("none");
+  EXPECT_EQ(PlayDtmf(697, 1209), -1);
+}
+
+// ---- end to end with the agent ----
+
+const char kAgentPath[] = "\\Program Files\\Tovi\\Vigil2.exe";
+const char kToviPath[] = "\\Program Files\\Tovi\\tovi.exe";
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Hex(UINT msg) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "0x%04X", msg);
+  return buf;
+}
+
+void InstallProbeAs(Device& dev, const std::string& cePath, const std::string& args) {
+  std::string host = dev.HostPath(cePath);
+  std::string folder = host.substr(0, host.rfind('/'));
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  unlink(host.c_str());
+  std::ofstream out(host);
+  out << "#!/bin/sh\nexport PHONESIM_CMDLINE=\"" << args << " $PHONESIM_CMDLINE\"\nexec '"
+      << testsupport::BinDir() << "/probe.exe'\n";
+  out.close();
+  ASSERT_EQ(chmod(host.c_str(), 0755), 0);
+}
+
+void SetFlag(const WCHAR* name, BYTE value) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_BINARY, &value, 1);
+  RegCloseKey(key);
+}
+
+class AgentCallTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    struct stat st;
+    if (stat((testsupport::BinDir() + "/Vigil2.exe").c_str(), &st) != 0 ||
+        stat((testsupport::BinDir() + "/phone.exe").c_str(), &st) != 0)
+      GTEST_SKIP() << "Vigil2.exe or phone.exe is not built";
+    ASSERT_TRUE(dev().Install());
+    InstallProbeAs(dev(), kToviPath, "-window Tovi Tovi -log tovi.msgs");
+    SetFlag(u"DebugOn", 1);
+    SetFlag(u"CallerID", 1);
+    ASSERT_EQ(dev().Ctl({"run", kAgentPath}).status, 0);
+    ASSERT_TRUE(dev().WaitForWindow("Vigil2", "Vigil2"));
+    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
+    ASSERT_TRUE(AgentLogged("TAPI: 0 Handle")) << "the line monitor opened the cellular line";
+  }
+  std::string ToviMessages() { return ReadHostFile(dev().root() + "/tovi.msgs"); }
+  bool ToviGot(const std::string& line, double seconds = 10) {
+    return Eventually([&] { return ToviMessages().find(line) != std::string::npos; }, seconds);
+  }
+  std::string AgentLog() {
+    std::string raw = ReadHostFile(dev().HostPath("\\Program Files\\Tovi\\Vigil2.log"));
+    std::string text;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) text += raw[i] ? raw[i] : '?';
+    return text;
+  }
+  bool AgentLogged(const std::string& text, double seconds = 10) {
+    return Eventually([&] { return AgentLog().find(text) != std::string::npos; }, seconds);
+  }
+  HWND Agent() { return FindWindowW(kVigil2Class, kVigil2Title); }
+};
+
+TEST_F(AgentCallTest, IncomingCallIsNamedTakenOverAndAnsweredFromTheLockScreen) {
+  ASSERT_EQ(dev().Ctl({"contact", "add", "Ann", "5551234"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5551234"}).status, 0);
+  EXPECT_TRUE(Eventually([] { return TovValue(RegValue::IncomingName) == u"Ann"; }));
+  EXPECT_EQ(TovValue(RegValue::IncomingNumber), u"5551234");
+  // The caller screen of an unlocked phone: WM_RunCaller with the agent's window, kind 2.
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_RunCaller) + "\t"));
+  EXPECT_NE(ToviMessages().find("\t2\n"), std::string::npos) << ToviMessages();
+  // The phone's own incoming window is taken away.
+  EXPECT_TRUE(AgentLogged("hidden incoming"));
+  HWND incoming = FindWindowW(u"Dialog", u"Phone - Incoming...");
+  ASSERT_TRUE(incoming);
+  EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(incoming); }));
+  // The lock screen's answer slide: the agent presses the phone's first soft key.
+  PostMessageW(Agent(), WM_PhoneKey, VK_TSOFT1, 0);
+  EXPECT_TRUE(dev().WaitForEvent("call connected id="));
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_IsTalking) + "\t1\t"));
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_EndCaller) + "\t0\t"));
+  ASSERT_EQ(dev().Ctl({"call", "end"}).status, 0);
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_CallDisconnected) + "\t"));
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_IsTalking) + "\t0\t"));
+}
+
+TEST_F(AgentCallTest, IgnoredCallEndsTheCallerScreenAsAMissedCall) {
+  ASSERT_EQ(dev().Ctl({"sim", "add", "4", "Sim Sam", "5554321"}).status, 0);
+  ASSERT_TRUE(AgentLogged("SIM phonebook 1 of 1"));
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5554321"}).status, 0);
+  EXPECT_TRUE(Eventually([] { return TovValue(RegValue::IncomingName) == u"Sim Sam"; }));
+  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_RunCaller) + "\t"));
+  ASSERT_TRUE(AgentLogged("hidden incoming"));
+  PostMessageW(Agent(), WM_PhoneKey, VK_TSOFT2, 0);
+  EXPECT_TRUE(dev().WaitForEvent("reason=rejected missed"));
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_EndCaller) + "\t0\t"));
+  DWORD missed = 0;
+  RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", &missed);
+  EXPECT_EQ(missed, 1u);
+}
+
+TEST_F(AgentCallTest, DataCallNeverBecomesAnIncomingCall) {
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5550000", "--data"}).status, 0);
+  ASSERT_TRUE(AgentLogged("IsVoiceCall=0x0"));
+  ASSERT_EQ(dev().Ctl({"call", "end"}).status, 0);
+  // The monitor restarts after a data call, and a voice call afterwards still works.
+  EXPECT_TRUE(AgentLogged("TAPI_ReInitialize"));
+  EXPECT_EQ(ToviMessages().find(Hex(WM_RunCaller)), std::string::npos);
+  ASSERT_TRUE(Eventually([&] {
+    std::string log = AgentLog();
+    size_t re = log.find("TAPI_ReInitialize");
+    return re != std::string::npos && log.find("TAPI: 0 Handle", re) != std::string::npos;
+  }));
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5551111"}).status, 0);
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_RunCaller) + "\t"));
+}
+
+TEST_F(AgentCallTest, WithheldCallerShowsUnknownAfterTheDelay) {
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5550000", "--no-id"}).status, 0);
+  ASSERT_TRUE(AgentLogged("hidden incoming"));
+  ASSERT_EQ(dev().Ctl({"clock", "advance", "4500"}).status, 0);
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_RunCaller) + "\t"));
+  EXPECT_EQ(TovValue(RegValue::IncomingNumber), u"unknown");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AgentCallTest, MissedCallWhileLockedReturnsToTheLock) {
+  PostMessageW(Agent(), WM_Locked, 0, 0);
+  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_LockStateChanged) + "\t1\t"));
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5557777"}).status, 0);
+  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_RunCaller) + "\t"));
+  EXPECT_NE(ToviMessages().find(Hex(WM_RunCaller) + "\t"), std::string::npos);
+  ASSERT_TRUE(AgentLogged("hidden incoming"));
+  ASSERT_EQ(dev().Ctl({"call", "end"}).status, 0);
+  // Kind 1 (came while locked): the caller screen ends with wParam 1 and the agent is locked.
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_EndCaller) + "\t1\t"));
+  EXPECT_TRUE(AgentLogged("EndCaller: lk=1"));
+}
+
+TEST_F(AgentCallTest, EndDuringCallWaitingEndsTheFirstAndAnswersTheSecond) {
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5551000"}).status, 0);
+  ASSERT_TRUE(AgentLogged("hidden incoming"));
+  PostMessageW(Agent(), WM_PhoneKey, VK_TSOFT1, 0);
+  ASSERT_TRUE(dev().WaitForEvent("call connected id="));
+  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_CallChanged) + "\t"));
+  std::string before = ToviMessages();
+  ASSERT_EQ(dev().Ctl({"call", "waiting", "5552000"}).status, 0);
+  // A waiting call: kind 3.
+  ASSERT_TRUE(Eventually([&] {
+    std::string now = ToviMessages();
+    return now.size() > before.size() && now.find(Hex(WM_RunCaller), before.size()) != std::string::npos;
+  }));
+  EXPECT_NE(ToviMessages().find("\t3\n", before.size()), std::string::npos) << ToviMessages();
+  size_t mark = ToviMessages().size();
+  PostMessageW(Agent(), WM_PhoneKey, VK_TEND, 0);
+  EXPECT_TRUE(dev().WaitForEvent("call disconnected id=65537"));
+  EXPECT_TRUE(dev().WaitForEvent("call connected id=65538"));
+  EXPECT_TRUE(AgentLogged("End Call & Answer"));
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_IsTalking) + "\t1\t"));
+  // Neither the end of the first call nor the answer of the second is a call change.
+  EXPECT_TRUE(Eventually([&] {
+    std::string log = ToviMessages();
+    return log.find(Hex(WM_IsTalking) + "\t1\t", mark) != std::string::npos;
+  }));
+  EXPECT_EQ(ToviMessages().find(Hex(WM_CallChanged), mark), std::string::npos) << ToviMessages().substr(mark);
+}
+
+// The agent's own emergency call, driven in this process: a line monitor on a thread with
+// a message loop, as the agent's main thread is.
+class EmergencyCallTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ResetPhoneLineState();
+    ResetAgentState();
+    thread_ = std::thread([this] {
+      TAPI_Initialize();
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_APP) {
+          MakePhoneCall(reinterpret_cast<const WCHAR*>(l));
+          return 0;
+        }
+        if (m == WM_CLOSE) {
+          TAPI_Shutdown();
+          DestroyWindow(h);
+          return 0;
+        }
+        if (m == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcW(h, m, w, l);
+      };
+      wc.lpszClassName = u"EmergencyTest";
+      RegisterClassW(&wc);
+      wnd_ = CreateWindowExW(0, u"EmergencyTest", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+      ready_ = true;
+      MSG m;
+      while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+    });
+    ASSERT_TRUE(Eventually([&] { return ready_.load(); }));
+  }
+  void TearDown() override {
+    if (wnd_) PostMessageW(wnd_, WM_CLOSE, 0, 0);
+    if (thread_.joinable()) thread_.join();
+    ResetPhoneLineState();
+    DeviceTest::TearDown();
+  }
+  std::thread thread_;
+  std::atomic<bool> ready_{false};
+  HWND wnd_ = nullptr;
+};
+
+TEST_F(EmergencyCallTest, AnotherCallsEndLeavesTheEmergencyCallUp) {
+  static const WCHAR kNumber[] = u"112";
+  ASSERT_TRUE(LineApp);
+  SendMessageW(wnd_, WM_APP, 0, (LPARAM)kNumber);
+  ASSERT_TRUE(dev().WaitForEvent("call outgoing id=65537 number=\"112\""));
+  EXPECT_GT(CallRequestId, 0);
+  EXPECT_NE(CurrentCall, 0u);
+  ASSERT_EQ(dev().Ctl({"call", "answer"}).status, 0);  // the emergency service answers
+  ASSERT_TRUE(Eventually([] { return Talking == 1; }));
+  // A second call comes and is missed: the emergency call and its line stay.
+  ASSERT_EQ(dev().Ctl({"call", "waiting", "5550001"}).status, 0);
+  ASSERT_TRUE(Eventually([] { return Incoming == 1; }));
+  ASSERT_EQ(dev().Ctl({"call", "end", "65538"}).status, 0);
+  ASSERT_TRUE(Eventually([] { return Incoming == 0; }));
+  EXPECT_NE(CurrentCall, 0u);
+  EXPECT_NE(CurrentLine.line, 0u);
+  EXPECT_EQ(dev().EventsLog().find("call dropped id=65537"), std::string::npos);
+  // The emergency call itself ends: its line is closed.
+  ASSERT_EQ(dev().Ctl({"call", "end", "65537"}).status, 0);
+  ASSERT_TRUE(Eventually([] { return Talking == 0; }));
+  ASSERT_EQ(dev().Ctl({"clock", "advance", "3500"}).status, 0);
+  EXPECT_TRUE(Eventually([] { return CurrentCall == 0 && CurrentLine.line == 0; }));
+}
+
+TEST_F(EmergencyCallTest, ARefusedNumberClosesTheLineOnTheReply) {
+  static const WCHAR kNumber[] = u"not a number";
+  SendMessageW(wnd_, WM_APP, 0, (LPARAM)kNumber);
+  ASSERT_TRUE(dev().WaitForEvent("call refused"));
+  EXPECT_TRUE(Eventually([] { return CurrentLine.line == 0; }));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The password pad: when a PIN is due, the slide to unlock opens a keypad with a title,
+// four digit boxes and a 3 x 4 key grid. Four right digits unlock; a wrong fourth digit
+// shakes the boxes, tints the upper part red and asks again. The pad also leads to the
+// emergency-call pad and back to the lock screen. The typed digits are never logged.
+#pragma once
+
+#include "lock_common.h"
+#include "pin_record.h"
+
+// ---- pure parts (no globals; the tests drive them) ----------------------------------------
+
+// The index (0..11, bottom-left key first, row by row upwards) of the key under (x, y) in
+// a grid of 3 x 4 keys of keyW x keyH whose left edge is left and whose bottom row starts
+// at padKeyY; -1 outside the grid. Every key's rectangle is half-open.
+int PadKeyIndexAt(int x, int y, int left, int padKeyY, int keyW, int keyH);
+
+enum PadKeyResult : BYTE {
+  PadKeyNothing,    // ignored (four digits already typed)
+  PadKeyTyped,      // a digit stored or removed, the entry changed
+  PadKeyLeave,      // cancel: back to the lock screen without unlocking
+  PadKeyEmergency,  // to the emergency-call pad
+  PadKeyRight,      // the fourth digit completed the PIN of saved
+  PadKeyWrong,      // the fourth digit completed something else; the entry is still full
+};
+
+// One key value (0..9 digits, 10 emergency, 11 cancel, 13 back; any other value is stored
+// as a character that matches no digit) applied to the four-slot entry. A back key held
+// long (longPress) clears every slot; a short one removes the last digit.
+PadKeyResult PadKeyStep(BYTE entry[PIN_DIGITS], BYTE key, bool longPress, const PinRecord& saved);
+
+// The pad value of a hardware key released on the pad: digits and the numeric pad give
+// 0..9, VK_CANCEL, VK_BACK and VK_CLEAR give 11, VK_TSTAR and VK_TPOUND pass unchanged;
+// -1 for every other key.
+int PadReleasedKeyValue(UINT vk);
+// The pad value of a phone key pressed on the pad: VK_TEND the bottom-right key's current
+// value, VK_TTALK the emergency key; -1 for every other key.
+int PadPhoneKeyValue(UINT vk, BYTE bottomRightValue);
+
+// The pad's metrics from the screen height and its images' sizes.
+struct PadMetrics {
+  int keyFontSize;
+  BYTE titleSize;
+  BYTE gap;
+};
+PadMetrics ComputePadMetrics(int screenHeight, int keyW, int keyH, int boxH);
+
+// ---- the pad on the lock window ---------------------------------------------------------------
+
+void LoadPasswordGfx();
+void LoadPasswordKeysGfx();
+void UnloadPasswordGfx();
+void ClearPasswordEntry();
+void PasswordKey(BYTE keyValue);
+void CheckPassword();
+void WrongPassword(const WCHAR* titleText);
+// Leaves the password or emergency pad for a call.
+void LeavePad(bool fade, bool fast);
+// Gives the shared glyph slots back to the clock and returns to the lock screen.
+void RestoreClock();
+
+void DrawPadScreen(int dx, int alpha, int backgroundAlpha);
+void DrawPasswordPad(int x0, int dx, int alpha, int labelAlpha);
+void DrawPadTitle(const WCHAR* text, int extraHeight, int weight);
+void DrawPadStatus(const WCHAR* text);
+
+// The key grid's index under the pen (PenX, PenY) for the current pad, or -1.
+int PadKeyUnderPen();
+
+// Input on the password pad: pen down and up over the key grid, and the hardware keys
+// (phone keys at key down, digits and back keys at key up).
+void PasswordPadPenDown();
+void PasswordPadPenUp();
+void PasswordPadKeyDown(UINT vk);
+void PasswordPadKeyUp(UINT vk);

@@ -1,0 +1,276 @@
+// The password pad on the simulated phone, with this test standing in for the agent: a
+// window "Vigil2" that records what tovi.exe posts and sends to it. PasswordLock is on, the
+// PIN "1234" is stored as a salted record and PasswordTime is 60 seconds.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ce.h"
+#include "device_fixture.h"
+#include "pin_record.h"
+#include "tovi_protocol.h"
+#include "window_thread.h"
+
+namespace {
+
+using testsupport::Eventually;
+
+class FakeAgent {
+ public:
+  FakeAgent()
+      : window_(kVigil2Class, kVigil2Title, [this](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+          if (m >= WM_APP) {
+            std::lock_guard<std::mutex> lk(mu_);
+            got_.push_back(m);
+          }
+          return false;
+        }) {}
+  int Count(UINT msg) {
+    std::lock_guard<std::mutex> lk(mu_);
+    int n = 0;
+    for (UINT m : got_) n += m == msg;
+    return n;
+  }
+  bool WaitFor(UINT msg, double seconds = 10) {
+    return Eventually([&] { return Count(msg) > 0; }, seconds);
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<UINT> got_;
+  testsupport::WindowThread window_;
+};
+
+const char kToviPath[] = "\\Program Files\\Tovi\\tovi.exe";
+
+struct Rgb {
+  int r = -1, g = -1, b = -1;
+};
+
+class PadE2E : public testsupport::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_TRUE(dev().Install());
+    SetByte(RegValue::DebugOn, 1);
+    SetByte(RegValue::PasswordLock, 1);
+    const BYTE pin[PIN_DIGITS] = {'1', '2', '3', '4'};
+    PinRecord record;
+    ASSERT_TRUE(MakePinRecord(pin, &record));
+    SetBinary(RegValue::SavedPassword, record.bytes, record.size);
+    DWORD sixty = 60;
+    SetBinary(RegValue::PasswordTime, (const BYTE*)&sixty, 4, REG_DWORD);
+    ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
+  }
+  void SetByte(const WCHAR* name, BYTE v) { SetBinary(name, &v, 1); }
+  void SetBinary(const WCHAR* name, const BYTE* data, DWORD size, DWORD type = REG_BINARY) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, type, data, size);
+    RegCloseKey(key);
+  }
+  std::string ToviLog() {
+    std::ifstream in(dev().HostPath("\\Program Files\\Tovi\\tovi.log"), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string raw = ss.str();
+    std::u16string text;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2)
+      text.push_back((char16_t)((unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8)));
+    return Utf16ToUtf8(text);
+  }
+  bool LogHas(const std::string& text, double seconds = 10) {
+    return Eventually([&] { return ToviLog().find(text) != std::string::npos; }, seconds);
+  }
+  bool ToviVisible() {
+    std::istringstream in(dev().Ctl({"windows"}).out);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      std::string w;
+      while (fields >> w) f.push_back(w);
+      if (f.size() >= 6 && f[1] == "Tovi") return f[3] == "1";
+    }
+    return false;
+  }
+  void StartLocked(FakeAgent& agent) {
+    ASSERT_EQ(dev().Ctl({"run", kToviPath}).status, 0);
+    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
+    ASSERT_TRUE(agent.WaitFor(WM_Locked)) << ToviLog();
+  }
+  void SlideToUnlock() {
+    int startX, endX, x, y, w, h;
+    ASSERT_TRUE(Eventually([&] {
+      std::string log = ToviLog();
+      size_t at = log.rfind("Slider ");
+      return at != std::string::npos &&
+             sscanf(log.c_str() + at, "Slider %d..%d knob %d,%d %dx%d", &startX, &endX, &x, &y, &w, &h) == 6;
+    })) << ToviLog();
+    ASSERT_EQ(dev().Ctl({"drag", std::to_string(x + w / 2), std::to_string(y + h / 2), std::to_string(endX + w),
+                         std::to_string(y + h / 2), "300"})
+                  .status,
+              0);
+  }
+  // Waits for the pad (its key images loaded after the slide-in) and reads its key grid.
+  bool WaitForPad() {
+    if (!LogHas("PW Keys loading gfx")) return false;
+    std::string log = ToviLog();
+    size_t at = log.rfind("PW keys ");
+    return at != std::string::npos &&
+           sscanf(log.c_str() + at, "PW keys %d,%d %dx%d", &left_, &padKeyY_, &keyW_, &keyH_) == 4 && keyW_ > 0;
+  }
+  // Taps the key that carries value (0..9 digits, 10 emergency, 11 cancel) in the grid
+  // bottom row first: 10 0 11, 7 8 9, 4 5 6, 1 2 3.
+  void TapKey(int value) {
+    static const int kValues[12] = {10, 0, 11, 7, 8, 9, 4, 5, 6, 1, 2, 3};
+    int index = 0;
+    while (kValues[index] != value) index++;
+    int x = left_ + (index % 3) * keyW_ + keyW_ / 2;
+    int y = padKeyY_ - (index / 3) * keyH_ + keyH_ / 2;
+    ASSERT_EQ(dev().Ctl({"tap", std::to_string(x), std::to_string(y)}).status, 0);
+  }
+  void TapPin(const char* digits) {
+    for (const char* p = digits; *p; p++) TapKey(*p - '0');
+  }
+  Rgb Pixel(int x, int y) {
+    Rgb c;
+    sscanf(dev().Ctl({"pixel", std::to_string(x), std::to_string(y)}).out.c_str(), "%d %d %d", &c.r, &c.g, &c.b);
+    return c;
+  }
+  // The upper part of the pad (under the status bar, left of the title): red once tinted.
+  Rgb TintProbe() { return Pixel(4, keyH_ * 30 / 44); }
+  bool Reddened(const Rgb& before) {
+    return Eventually([&] {
+      Rgb now = TintProbe();
+      return now.r >= before.r + 40 && now.r > now.g + 40 && now.r > now.b + 40;
+    });
+  }
+  LONG_PTR ToviExStyle() { return GetWindowLongW(FindWindowW(kToviClass, kToviTitle), GWL_EXSTYLE); }
+  // The typed PINs never reach the log: no message written since the pad opened holds
+  // them (the lines before it carry unrelated numbers, such as the OS build), and the
+  // pad's key and release lines are not written for it.
+  void ExpectNoDigitsInLog(const std::vector<std::string>& pins) {
+    std::string log = ToviLog();
+    size_t opened = log.find("PW loading gfx");
+    ASSERT_NE(opened, std::string::npos);
+    std::istringstream in(log.substr(opened));
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t text = line.rfind('\t');  // after the time and free-memory fields
+      if (text != std::string::npos) line = line.substr(text + 1);
+      for (const std::string& pin : pins) EXPECT_EQ(line.find(pin), std::string::npos) << line;
+      EXPECT_EQ(line.find("PW Released"), std::string::npos) << line;
+      EXPECT_EQ(line.find("CheckReleasedButton"), std::string::npos) << line;
+    }
+  }
+
+  int left_ = 0, padKeyY_ = 0, keyW_ = 0, keyH_ = 0;
+};
+
+TEST_F(PadE2E, WrongPinShakesRightPinUnlocks) {
+  FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:01:05"}).status, 0);
+  SlideToUnlock();
+  ASSERT_TRUE(WaitForPad()) << ToviLog();
+  EXPECT_TRUE(Eventually([&] { return (ToviExStyle() & WS_EX_TOPMOST) != 0; })) << std::hex << ToviExStyle();
+  EXPECT_EQ(agent.Count(WM_Unlocked), 0);
+  usleep(300 * 1000);  // the pad's labels fade in
+  Rgb before = TintProbe();
+
+  TapPin("1235");
+  EXPECT_TRUE(Reddened(before)) << "no red tint after a wrong PIN";
+  EXPECT_EQ(agent.Count(WM_Unlocked), 0);
+  EXPECT_TRUE(ToviVisible());
+
+  TapPin("1234");
+  ASSERT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
+  EXPECT_TRUE(Eventually([&] { return !ToviVisible(); }));
+  EXPECT_TRUE(LogHas("PW Unloading gfx"));
+  EXPECT_EQ(ToviExStyle() & WS_EX_TOPMOST, 0);
+  ExpectNoDigitsInLog({"1234", "1235"});
+}
+
+// The bottom-right key cancels while nothing is typed and deletes once a digit is.
+TEST_F(PadE2E, BottomRightKeyDeletesTheLastDigit) {
+  FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:01:05"}).status, 0);
+  SlideToUnlock();
+  ASSERT_TRUE(WaitForPad()) << ToviLog();
+  TapPin("129");
+  TapKey(11);
+  TapPin("34");
+  ASSERT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
+}
+
+TEST_F(PadE2E, HardwareKeysTypeThePin) {
+  FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:01:05"}).status, 0);
+  SlideToUnlock();
+  ASSERT_TRUE(WaitForPad()) << ToviLog();
+  for (const char* k : {"9", "END", "1", "2", "3", "4"}) ASSERT_EQ(dev().Ctl({"key", k}).status, 0) << k;
+  ASSERT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
+  ExpectNoDigitsInLog({"1234", "9123"});
+}
+
+TEST_F(PadE2E, EndWithNothingTypedGoesBackToTheLockScreen) {
+  FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:01:05"}).status, 0);
+  SlideToUnlock();
+  ASSERT_TRUE(WaitForPad()) << ToviLog();
+  ASSERT_EQ(dev().Ctl({"key", "END"}).status, 0);
+  EXPECT_TRUE(LogHas("PW Unloading gfx")) << ToviLog();
+  usleep(300 * 1000);
+  EXPECT_EQ(agent.Count(WM_Unlocked), 0);
+  EXPECT_TRUE(ToviVisible());
+  EXPECT_EQ(ToviExStyle() & WS_EX_TOPMOST, 0);
+}
+
+TEST_F(PadE2E, NotYetDueUnlocksDirectly) {
+  FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:30"}).status, 0);
+  SlideToUnlock();
+  ASSERT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
+  EXPECT_EQ(ToviLog().find("PW loading gfx"), std::string::npos);
+}
+
+// Without the pad's images, or without a usable PIN record, the password is off for this
+// unlock: it is logged, and the slide unlocks without a pad.
+TEST_F(PadE2E, MissingPadImageTurnsThePasswordOff) {
+  FakeAgent agent;
+  StartLocked(agent);
+  // Gone after the start-up skin check, which would refuse to start without it.
+  ASSERT_EQ(std::remove(dev().HostPath("\\Program Files\\Tovi\\gfx\\pwbox.png").c_str()), 0);
+  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:01:05"}).status, 0);
+  SlideToUnlock();
+  ASSERT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
+  EXPECT_TRUE(LogHas("PasswordLock: pad image missing, lock off"));
+  EXPECT_EQ(ToviLog().find("PW loading gfx"), std::string::npos);
+}
+
+TEST_F(PadE2E, UnusableRecordTurnsThePasswordOff) {
+  const BYTE notDigits[4] = {'1', '2', '3', 'a'};
+  SetBinary(RegValue::SavedPassword, notDigits, 4);
+  FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:01:05"}).status, 0);
+  SlideToUnlock();
+  ASSERT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
+  EXPECT_TRUE(LogHas("PasswordLock: no usable SavedPassword, lock off"));
+  EXPECT_EQ(ToviLog().find("PW loading gfx"), std::string::npos);
+}
+
+}  // namespace
