@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "ce.h"
+#include "display/device_config.h"
 #include "ipc/client.h"
 #include "ipc/ops_core.h"
 #include "server_internal.h"
@@ -86,6 +88,21 @@ int Probe(const std::string& root) {
   return -1;
 }
 
+// A started phone has booted to its home screen: with the shell on, start returns once
+// the shell's desktop window exists, so what a caller does next is not raced by the
+// shell coming to the front.
+void WaitForHomeScreen(const std::string& abs) {
+  if (!platform::ReadDeviceConfig(abs).shell) return;
+  setenv("PHONESIM_ROOT", abs.c_str(), 1);
+  wire::SetClientKind(wire::KindCtl);
+  for (int i = 0; i < 1000; i++) {
+    HWND desk = FindWindowW(u"DesktopExplorerWindow", nullptr);
+    if (desk && GetForegroundWindow() == desk) break;
+    usleep(10000);
+  }
+  wire::Reset();
+}
+
 int Start(const std::string& root, const std::vector<std::pair<std::string, std::string>>& opts) {
   if (!MkdirAll(root + "/fs")) {
     fprintf(stderr, "phonesim start: cannot create %s: %s\n", root.c_str(), strerror(errno));
@@ -127,6 +144,7 @@ int Start(const std::string& root, const std::vector<std::pair<std::string, std:
   char ok = 0;
   if (poll(&p, 1, 15000) == 1 && read(pipefd[0], &ok, 1) == 1 && ok == 1) {
     close(pipefd[0]);
+    WaitForHomeScreen(abs);
     return 0;
   }
   close(pipefd[0]);

@@ -118,12 +118,22 @@ void ZLower(uint64_t hwnd) {
   }
 }
 
+// Focus and activation messages name the other window only when it belongs to the same
+// thread, as on the device: across threads that handle is 0. The suite relies on it: a
+// lock screen brought to the front from another program sees WM_SETFOCUS with wParam 0.
+uint64_t SameThreadOrZero(uint64_t self, uint64_t other) {
+  Window* a = Find(self);
+  Window* b = Find(other);
+  if (!a || !b || a->pid != b->pid || a->tid != b->tid) return 0;
+  return other;
+}
+
 void SetFocusTo(uint64_t hwnd) {
   if (hwnd == g_focus) return;
   uint64_t old = g_focus;
   g_focus = hwnd;
-  if (old && Find(old)) Notify(old, WM_KILLFOCUS, hwnd, 0);
-  if (hwnd) Notify(hwnd, WM_SETFOCUS, old, 0);
+  if (old && Find(old)) Notify(old, WM_KILLFOCUS, SameThreadOrZero(old, hwnd), 0);
+  if (hwnd) Notify(hwnd, WM_SETFOCUS, SameThreadOrZero(hwnd, old), 0);
 }
 
 uint64_t TopOf(uint64_t hwnd) {
@@ -141,8 +151,8 @@ void Activate(uint64_t hwnd) {
   }
   uint64_t old = g_fg;
   g_fg = hwnd;
-  if (old && Find(old)) Notify(old, WM_ACTIVATE, WA_INACTIVE, (int64_t)hwnd);
-  if (hwnd) Notify(hwnd, WM_ACTIVATE, WA_ACTIVE, (int64_t)old);
+  if (old && Find(old)) Notify(old, WM_ACTIVATE, WA_INACTIVE, (int64_t)SameThreadOrZero(old, hwnd));
+  if (hwnd) Notify(hwnd, WM_ACTIVATE, WA_ACTIVE, (int64_t)SameThreadOrZero(hwnd, old));
   SetFocusTo(hwnd);
 }
 

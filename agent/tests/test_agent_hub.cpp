@@ -230,7 +230,7 @@ TEST_F(AgentHubTest, StylusOutUnlocksAndStylusInLocks) {
   agent::StylusInLock = 1;
   Handle(WM_CHANGE_STYLUS, 0);  // with it: the lock screen comes up with its lock sound
   ASSERT_TRUE(Eventually([&] { return slide.Count(WM_PlayLockSound) == 1; }));
-  EXPECT_EQ(GetForegroundWindow(), slide.hwnd());
+  EXPECT_EQ(GetForegroundWindow(), slide.hwnd()) << dev().Ctl({"windows"}).out << dev().EventsLog();
   agent::StylusOutUnlock = 0;
   Handle(WM_CHANGE_STYLUS, 1);  // without StylusOutUnlock the stylus does nothing
   EXPECT_EQ(DelayUnlocking, 0);

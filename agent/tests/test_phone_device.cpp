@@ -170,6 +170,16 @@ std::string Hex(UINT msg) {
   return buf;
 }
 
+// The lParam of the first line for `msg` at or after `from` in the stand-in's log
+// ("Tovi<TAB>0xMSG<TAB>wParam<TAB>lParam"), "" when there is none.
+std::string LParamOf(const std::string& log, UINT msg, size_t from = 0) {
+  size_t at = log.find("Tovi\t" + Hex(msg) + "\t", from);
+  if (at == std::string::npos) return "";
+  size_t end = log.find('\n', at);
+  std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  return line.substr(line.rfind('\t') + 1);
+}
+
 void InstallProbeAs(Device& dev, const std::string& cePath, const std::string& args) {
   std::string host = dev.HostPath(cePath);
   std::string folder = host.substr(0, host.rfind('/'));
@@ -230,7 +240,7 @@ TEST_F(AgentCallTest, IncomingCallIsNamedTakenOverAndAnsweredFromTheLockScreen) 
   EXPECT_EQ(TovValue(RegValue::IncomingNumber), u"5551234");
   // The caller screen of an unlocked phone: WM_RunCaller with the agent's window, kind 2.
   EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_RunCaller) + "\t"));
-  EXPECT_NE(ToviMessages().find("\t2\n"), std::string::npos) << ToviMessages();
+  EXPECT_EQ(LParamOf(ToviMessages(), WM_RunCaller), "2") << ToviMessages();
   // The phone's own incoming window is taken away.
   EXPECT_TRUE(AgentLogged("hidden incoming"));
   HWND incoming = FindWindowW(u"Dialog", u"Phone - Incoming...");
@@ -294,7 +304,7 @@ TEST_F(AgentCallTest, MissedCallWhileLockedReturnsToTheLock) {
   ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_LockStateChanged) + "\t1\t"));
   ASSERT_EQ(dev().Ctl({"call", "incoming", "5557777"}).status, 0);
   ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_RunCaller) + "\t"));
-  EXPECT_NE(ToviMessages().find(Hex(WM_RunCaller) + "\t"), std::string::npos);
+  EXPECT_EQ(LParamOf(ToviMessages(), WM_RunCaller), "1") << "a caller that came while locked";
   ASSERT_TRUE(AgentLogged("hidden incoming"));
   ASSERT_EQ(dev().Ctl({"call", "end"}).status, 0);
   // Kind 1 (came while locked): the caller screen ends with wParam 1 and the agent is locked.
@@ -315,7 +325,7 @@ TEST_F(AgentCallTest, EndDuringCallWaitingEndsTheFirstAndAnswersTheSecond) {
     std::string now = ToviMessages();
     return now.size() > before.size() && now.find(Hex(WM_RunCaller), before.size()) != std::string::npos;
   }));
-  EXPECT_NE(ToviMessages().find("\t3\n", before.size()), std::string::npos) << ToviMessages();
+  EXPECT_EQ(LParamOf(ToviMessages(), WM_RunCaller, before.size()), "3") << ToviMessages();
   size_t mark = ToviMessages().size();
   PostMessageW(Agent(), WM_PhoneKey, VK_TEND, 0);
   EXPECT_TRUE(dev().WaitForEvent("call disconnected id=65537"));
@@ -328,6 +338,22 @@ TEST_F(AgentCallTest, EndDuringCallWaitingEndsTheFirstAndAnswersTheSecond) {
     return log.find(Hex(WM_IsTalking) + "\t1\t", mark) != std::string::npos;
   }));
   EXPECT_EQ(ToviMessages().find(Hex(WM_CallChanged), mark), std::string::npos) << ToviMessages().substr(mark);
+}
+
+TEST_F(AgentCallTest, ARingingPhoneIsNotLockedOverTheCall) {
+  PostMessageW(Agent(), WM_Locked, 0, 0);
+  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_LockStateChanged) + "\t1\t"));
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5553030"}).status, 0);
+  ASSERT_TRUE(AgentLogged("hidden incoming"));
+  size_t mark = ToviMessages().size(), logMark = AgentLog().size();
+  // The display goes off while it rings: no new lock over the caller screen.
+  ASSERT_EQ(dev().Ctl({"power", "display-off"}).status, 0);
+  ASSERT_TRUE(AgentLogged("Power State: 0x100000"));
+  ASSERT_EQ(dev().Ctl({"power", "display-on"}).status, 0);
+  ASSERT_TRUE(AgentLogged("Power State: 0x10000 on"));
+  EXPECT_EQ(AgentLog().find("Awaking Tovi", logMark), std::string::npos) << AgentLog().substr(logMark);
+  EXPECT_EQ(ToviMessages().find(Hex(WM_StopAllTimer), mark), std::string::npos) << ToviMessages().substr(mark);
+  EXPECT_EQ(ToviMessages().find(Hex(WM_RunCaller), mark), std::string::npos) << "posted once per call";
 }
 
 // The agent's own emergency call, driven in this process: a line monitor on a thread with

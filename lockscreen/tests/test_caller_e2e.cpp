@@ -294,6 +294,25 @@ TEST_F(CallerE2E, IgnoredKnownCallerHandsTheBusySmsOn) {
   EXPECT_TRUE(LogHas("LoadPtGfx", 10)) << ToviLog();
 }
 
+TEST_F(CallerE2E, CallEndedWhileLockedReturnsToTheLockScreen) {
+  Incoming(u"Bob", u"5550001111");
+  FakeAgent agent;
+  StartLocked(agent);
+  RunCaller(nullptr, 1);
+  PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 1, 0);
+  ASSERT_TRUE(LogHas("EndCaller: 1 R=0")) << ToviLog();
+  EXPECT_TRUE(LogHas("FadeInStart 1")) << ToviLog();
+  EXPECT_TRUE(ToviVisible());
+  // Back on the lock screen: the slider unlocks again.
+  usleep(500 * 1000);
+  int grabX = knobX_ + knobW_ / 2, grabY = knobY_ + knobH_ / 2;
+  ASSERT_EQ(dev().Ctl({"drag", std::to_string(grabX), std::to_string(grabY), std::to_string(endX_ + knobW_),
+                       std::to_string(grabY), "300"})
+                .status,
+            0);
+  EXPECT_TRUE(Eventually([&] { return agent.Count(WM_Unlocked) > 0; })) << ToviLog();
+}
+
 TEST_F(CallerE2E, UnknownCallerShowsTheSubstitutePicture) {
   SetByte(RegValue::SendBusySMS, 1);
   Incoming(u"", u"UnKnown");
@@ -313,6 +332,45 @@ TEST_F(CallerE2E, UnknownCallerShowsTheSubstitutePicture) {
   EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TSOFT2)) << ToviLog();
   PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 0, 0);
   EXPECT_TRUE(LogHas("EndCaller: 0 R=0")) << ToviLog();
+}
+
+// Pixels that differ between two shots in the rows y0 .. y1 left of the thumbnail.
+int Changed(const Surface& a, const Surface& b, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = 0; x < 340; x++) n += a.pixels[y * a.width + x] != b.pixels[y * b.width + x];
+  return n;
+}
+
+TEST_F(CallerE2E, PhoneStateUpdatesRedrawTheCallerLines) {
+  Incoming(u"Bob", u"5550001111");
+  FakeAgent agent;
+  StartLocked(agent);
+  RunCaller(nullptr, 1);
+  HWND tovi = FindWindowW(kToviClass, kToviTitle);
+  auto shotAfter = [&](UINT msg, Surface& s) {
+    PostMessageW(tovi, msg, 0, 0);
+    usleep(400 * 1000);
+    ASSERT_TRUE(Screenshot(s));
+  };
+  Surface a, b, c, d;
+  ASSERT_TRUE(Screenshot(a));
+  // No label in the phone's state: nothing changes.
+  shotAfter(WM_CHANGE_CALLERPROPNAME, b);
+  EXPECT_EQ(Changed(a, b, 40, 200), 0);
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, RegKey::StatePhone, StateValue::IncomingCallerPropName, u"mobile"),
+            S_OK);
+  shotAfter(WM_CHANGE_CALLERPROPNAME, c);
+  EXPECT_GT(Changed(b, c, 40, 200), 50) << "no label beside the number";
+  // A name without a number is not taken.
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, RegKey::StatePhone, StateValue::IncomingCallerName, u"Robert Smith"),
+            S_OK);
+  shotAfter(WM_CHANGE_CALLERNAME, d);
+  EXPECT_EQ(Changed(c, d, 40, 200), 0);
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, RegKey::StatePhone, StateValue::IncomingCallerNumber, u"5559998888"),
+            S_OK);
+  shotAfter(WM_CHANGE_CALLERNAME, d);
+  EXPECT_GT(Changed(c, d, 40, 90), 50) << "the name line was not redrawn";
 }
 
 TEST_F(CallerE2E, CallWaitingEndsTheCurrentCallAndAnswers) {

@@ -3,8 +3,11 @@
 // fade, and the slide-in and slide-out leaving every moved value where it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "caller_globals.h"
 #include "caller_screen.h"
+#include "frame_render.h"
 #include "layout.h"
 #include "look_test_support.h"
 #include "text_render.h"
@@ -214,6 +217,56 @@ TEST_F(CallerScreenTest, LastCallToastFadesOutAfterThirtyThreeFrames) {
   EXPECT_EQ(LastCallTimeImg.width, 0);
   DrawLastCall(32);  // nothing left to draw
   EXPECT_EQ(LastCallShown, 0);
+}
+
+// Any pixel of the surface equal to colour.
+bool Has(const Surface& s, uint16_t colour) {
+  for (int i = 0; i < s.width * s.height; i++)
+    if (s.pixels[i] == colour) return true;
+  return false;
+}
+// The highest alpha in a column of a frame (0 when it has no plane).
+int ColumnAlpha(const Surface& s, int x) {
+  if (!SurfaceHasAlpha(s)) return 0;
+  int best = 0;
+  for (int y = 0; y < s.height; y++) best = std::max<int>(best, s.alpha[y * s.width + x]);
+  return best;
+}
+
+TEST_F(CallerScreenTest, CaptionsAreGreyAndTheirSweepIsWhite) {
+  CallerID = 1;
+  Slide2Answer = 1;
+  Slide2End = 1;
+  // Text comes through a 5-5-5 bitmap: green's lowest bit is 0.
+  auto text = [](int v) { return (uint16_t)((v >> 3) << 11 | ((v >> 3) << 1) << 5 | (v >> 3)); };
+  const uint16_t white = text(255), grey = text(150);
+  RenderCallCaptions(u"slide to answer", u"answer", u"ignore");
+  for (const Surface* caption : {&AnswerCaptionImg, &IgnoreCaptionImg}) {
+    EXPECT_TRUE(Has(*caption, grey));
+    EXPECT_FALSE(Has(*caption, white));
+  }
+  EXPECT_TRUE(Has(AnswerHighlightFrames[0], white));
+  EXPECT_TRUE(Has(IgnoreHighlightFrames[0], white));
+  EXPECT_TRUE(Has(AnswerHighlightFrames[2], white)) << "the sweep frames are cut from the white caption";
+  // Ignore sweeps left to right, answer (toward the answer end) right to left.
+  const Surface& ignore = IgnoreHighlightFrames[2];
+  const Surface& answer = AnswerHighlightFrames[2];
+  EXPECT_GT(ColumnAlpha(ignore, 0), 0);
+  EXPECT_EQ(ColumnAlpha(ignore, ignore.width - 1), 0);
+  EXPECT_GT(ColumnAlpha(answer, answer.width - 1), 0);
+  EXPECT_EQ(ColumnAlpha(answer, 0), 0);
+}
+
+TEST_F(CallerScreenTest, CaptionsNeedCallerIdAndSlideToAnswer) {
+  UnloadSurface(AnswerCaptionImg, 1);
+  Slide2Answer = 1;
+  CallerID = 0;
+  RenderCallCaptions(u"slide to answer", u"answer", u"ignore");
+  EXPECT_EQ(AnswerCaptionImg.width, 0);
+  CallerID = 2;
+  Slide2Answer = 0;
+  RenderCallCaptions(u"slide to answer", u"answer", u"ignore");
+  EXPECT_EQ(AnswerCaptionImg.width, 0);
 }
 
 int g_frames = 0;

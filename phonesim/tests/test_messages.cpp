@@ -137,7 +137,8 @@ TEST_F(Messages, SendToAProgramThatIsKilledReturnsZero) {
 }
 
 // The WM_ACTIVATE / WM_SETFOCUS of SetForegroundWindow reach the caller's own window
-// inside the call, and the other program's window as it loses them.
+// inside the call, and the other program's window as it loses them. The window that lost
+// the focus belongs to another program, so WM_SETFOCUS names none (wParam 0).
 TEST_F(Messages, ForegroundSendsActivationToBothWindows) {
   ASSERT_TRUE(StartProbe(dev(), {"-window", "Front", "Front", "-log", "f.log"}));
   HWND probe = WaitWindow(u"Front");
@@ -158,7 +159,7 @@ TEST_F(Messages, ForegroundSendsActivationToBothWindows) {
   ASSERT_TRUE(SetForegroundWindow(mine));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], (std::pair<UINT, WPARAM>{WM_ACTIVATE, WA_ACTIVE}));
-  EXPECT_EQ(seen[1], (std::pair<UINT, WPARAM>{WM_SETFOCUS, (WPARAM)probe}));
+  EXPECT_EQ(seen[1], (std::pair<UINT, WPARAM>{WM_SETFOCUS, (WPARAM)0}));
   EXPECT_EQ(GetForegroundWindow(), mine);
   EXPECT_EQ(GetFocus(), mine);
   EXPECT_EQ(dev().Ctl({"foreground"}).out, "Mine\n");

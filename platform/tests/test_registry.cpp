@@ -29,10 +29,10 @@ TEST(RegistryChild, SetStatus) {
   if (const char* w = getenv("TOVI_REG_WATCH")) {
     HREGNOTIFY h;
     HWND hwnd = (HWND)(uintptr_t)strtoull(w, nullptr, 10);
-    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", hwnd, 0x8104, 0, nullptr, &h),
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", hwnd, 0x8104, 0, nullptr, &h),
               S_OK);
   }
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", (DWORD)atol(v)), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", (DWORD)atol(v)), S_OK);
 }
 
 int RunChild(DWORD status, HWND watchFor = nullptr) {
@@ -163,13 +163,13 @@ TEST_F(RegistryTest, StateStoreHelpers) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Kelo\\Tovi\\Tasks", u"TaskCount", 9), S_OK);
   ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"software\\kelo\\tovi\\tasks", u"taskcount", &v), S_OK);
   EXPECT_EQ(v, 9u);
-  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Incoming Caller Name", u"Ann"), S_OK);
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Incoming Caller Name", u"Ann"), S_OK);
   WCHAR name[32];
-  ASSERT_EQ(RegistryGetString(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Incoming Caller Name", name, 32), S_OK);
+  ASSERT_EQ(RegistryGetString(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Incoming Caller Name", name, 32), S_OK);
   EXPECT_EQ(std::u16string(name), u"Ann");
   DWORD cb = 0;
   HKEY phone;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", 0, KEY_READ, &phone), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", 0, KEY_READ, &phone), ERROR_SUCCESS);
   RegQueryValueExW(phone, u"Incoming Caller Name", nullptr, nullptr, nullptr, &cb);
   EXPECT_EQ(cb, 8u);  // written with its terminator
   RegCloseKey(phone);
@@ -242,14 +242,14 @@ TEST_F(RegistryTest, NotificationReachesTheWatcherWhoeverWrites) {
   HWND w = Window();
   HREGNOTIFY h = nullptr;
   // The key must exist (the value need not).
-  EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", w, 0x8101, 7, nullptr, &h),
+  EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", w, 0x8101, 7, nullptr, &h),
             HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Other", 0), S_OK);
-  ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", w, 0x8101, 7, nullptr, &h),
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Other", 0), S_OK);
+  ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", w, 0x8101, 7, nullptr, &h),
             S_OK);
 
   // `phonesim ctl reg set` (another process).
-  auto r = dev().Ctl({"reg", "set", "HKLM\\System\\State\\Phone", "Status", "dword", "32"});
+  auto r = dev().Ctl({"reg", "set", "HKLM\\System\\State\\TestWatch", "Status", "dword", "32"});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(WaitMessages(1));
   EXPECT_EQ(g_got[0].message, 0x8101u);
@@ -260,17 +260,17 @@ TEST_F(RegistryTest, NotificationReachesTheWatcherWhoeverWrites) {
   ASSERT_TRUE(WaitMessages(2));
   EXPECT_EQ(g_got[1].wParam, 33u);
   // This program itself.
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 34), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", 34), S_OK);
   ASSERT_TRUE(WaitMessages(3));
   EXPECT_EQ(g_got[2].wParam, 34u);
   // The same value again, or another value of the key, is no change.
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 34), S_OK);
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Other", 1), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", 34), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Other", 1), S_OK);
   Settle();
   EXPECT_EQ(g_got.size(), 3u);
   // Closed: silence.
   ASSERT_EQ(RegistryCloseNotification(h), S_OK);
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 35), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", 35), S_OK);
   Settle();
   EXPECT_EQ(g_got.size(), 3u);
   DestroyWindow(w);
@@ -278,21 +278,21 @@ TEST_F(RegistryTest, NotificationReachesTheWatcherWhoeverWrites) {
 
 TEST_F(RegistryTest, MaskedNotificationAcrossPrograms) {
   HWND w = Window();
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 0), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", 0), S_OK);
   NOTIFICATIONCONDITION cond{};
   cond.ctComparisonType = REG_CT_ANYCHANGE;
   cond.dwMask = 0x20;
   HREGNOTIFY h = nullptr;
-  ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", w, 0x8102, 0, &cond, &h),
+  ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", w, 0x8102, 0, &cond, &h),
             S_OK);
   ASSERT_EQ(RunChild(0x01), 0);  // other bits only
-  ASSERT_EQ(dev().Ctl({"reg", "set", "HKLM\\System\\State\\Phone", "Status", "dword", "0x1001"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"reg", "set", "HKLM\\System\\State\\TestWatch", "Status", "dword", "0x1001"}).status, 0);
   Settle();
   EXPECT_TRUE(g_got.empty());
   ASSERT_EQ(RunChild(0x1021), 0);  // the watched bit comes
   ASSERT_TRUE(WaitMessages(1));
   EXPECT_EQ(g_got[0].wParam, 0x1021u);
-  ASSERT_EQ(dev().Ctl({"reg", "set", "HKLM\\System\\State\\Phone", "Status", "dword", "0"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"reg", "set", "HKLM\\System\\State\\TestWatch", "Status", "dword", "0"}).status, 0);
   ASSERT_TRUE(WaitMessages(2));
   EXPECT_EQ(g_got[1].wParam, 0u);
   RegistryCloseNotification(h);
@@ -301,7 +301,7 @@ TEST_F(RegistryTest, MaskedNotificationAcrossPrograms) {
 
 TEST_F(RegistryTest, WatchesEndWithTheProgramThatMadeThem) {
   HWND w = Window();
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 0), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", 0), S_OK);
   // The child watches the value for this window, changes it, and ends.
   ASSERT_EQ(RunChild(5, w), 0);
   ASSERT_TRUE(WaitMessages(1));
@@ -309,7 +309,7 @@ TEST_F(RegistryTest, WatchesEndWithTheProgramThatMadeThem) {
   EXPECT_EQ(g_got[0].wParam, 5u);
   // Give the daemon a moment to see the child's connection close; then its watch is gone.
   Sleep(300);
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 6), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", 6), S_OK);
   Settle();
   EXPECT_EQ(g_got.size(), 1u);
   DestroyWindow(w);

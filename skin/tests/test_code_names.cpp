@@ -66,6 +66,8 @@ std::vector<std::string> Literals(const std::string& text) {
 
 bool NamesImage(const std::string& lit) {
   if (lit.size() < 4) return false;
+  // A search pattern such as "*.jpg" names no file of its own.
+  if (lit.find_first_of("*?") != std::string::npos) return false;
   std::string ext = Lower(lit.substr(lit.size() - 4));
   return ext == ".png" || ext == ".jpg";
 }
