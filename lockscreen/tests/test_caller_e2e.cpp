@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -311,6 +312,28 @@ TEST_F(CallerE2E, CallEndedWhileLockedReturnsToTheLockScreen) {
                 .status,
             0);
   EXPECT_TRUE(Eventually([&] { return agent.Count(WM_Unlocked) > 0; })) << ToviLog();
+}
+
+// The two-way track: the knob rests in the middle; left answers, right ignores.
+TEST_F(CallerE2E, TwoWaySliderAnswersLeftAndIgnoresRight) {
+  SetByte(RegValue::Slide2Answer, 1);
+  SetByte(RegValue::Slide2End, 1);
+  Incoming(u"Bob", u"5550001111");
+  for (WPARAM key : {(WPARAM)VK_TSOFT1, (WPARAM)VK_TSOFT2}) {
+    FakeAgent agent;
+    if (key == VK_TSOFT1) StartLocked(agent);
+    RunCaller(nullptr, 1);
+    int centreX = 240 - knobW_ / 2, y = knobY_ + knobH_ / 2;
+    int to = key == VK_TSOFT1 ? 0 : std::min(479, endX_ + knobW_);
+    ASSERT_EQ(dev().Ctl({"drag", std::to_string(centreX + knobW_ / 2), std::to_string(y), std::to_string(to),
+                         std::to_string(y), "300"})
+                  .status,
+              0);
+    EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, key)) << key << "\n" << ToviLog();
+    PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 1, 0);
+    ASSERT_TRUE(LogHas("EndCaller: 1")) << ToviLog();
+    usleep(800 * 1000);
+  }
 }
 
 TEST_F(CallerE2E, UnknownCallerShowsTheSubstitutePicture) {
