@@ -4,6 +4,7 @@
 
 #include "agent_log.h"
 #include "lang_file.h"
+#include "first_run_notice.h"
 
 namespace {
 
@@ -78,15 +79,7 @@ void DefaultIncomingText() {
   wcscpy_s(agent::IncomingText, MAX_PATH, text[0] ? text : u"Nothing");
 }
 
-void SplashFreeware() {
-  MessageBoxW(nullptr,
-              u"Tovi is free software. You may use and share it; it comes with no charge and no warranty.",
-              u"Tovi v2.04 by Kelo", MB_SETFOREGROUND | MB_TOPMOST);
-  MessageBoxW(nullptr,
-              u"Tovi changes how your phone locks and wakes. Use it at your own risk: the authors are not "
-              u"liable for any loss or damage it may cause.",
-              u"Tovi Disclaimer", MB_SETFOREGROUND | MB_TOPMOST);
-}
+void SplashFreeware() { ShowFirstRunNotice(); }
 
 void WriteDefaultSettings(HKEY key) {
   for (size_t i = 0; i < kFirstRunCount; i++) {

@@ -10,6 +10,7 @@
 #include "password_setting.h"
 #include "unlock_flow.h"
 #include "vigil_link.h"
+#include "caller_globals.h"
 
 using namespace LockTimer;
 
@@ -84,12 +85,6 @@ static void SetPadStatusText(const WCHAR* format, const WCHAR* text) {
   WCHAR status[64];
   swprintf(status, 64, format, text);
   DrawPadStatus(status);
-}
-
-static bool KnownCallerNumber() {
-  WCHAR number[64] = {0};
-  return SUCCEEDED(RegistryGetString(HKEY_CURRENT_USER, RegKey::Tovi, RegValue::IncomingNumber, number, 64)) &&
-         number[0] != 0;
 }
 
 bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -332,7 +327,8 @@ bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (CallerID && ScreenState == ScreenCaller) UpdateCallerProperty();
       return true;
     case WM_PowerButtonHangUp:
-      if (SendBusySMS && KnownCallerNumber()) BusySmsPending = 1;
+      // The same rule as the call buttons: never for a caller whose number is unknown.
+      if (SendBusySMS && !CallerUnknown) BusySmsPending = 1;
       return true;
     case WM_CallEndedLocked:
       LockShown = 0;

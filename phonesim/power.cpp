@@ -278,16 +278,7 @@ ClientGone powerGone(OnClientGone);
 int CtlPower(int argc, char** argv) {
   wire::Writer w;
   w.str8(argc > 1 ? argv[1] : "status");
-  std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpPowerCtl, w, reply)) {
-    fprintf(stderr, "power: no device\n");
-    return 1;
-  }
-  wire::Reader r(reply);
-  int rc = r.i32();
-  std::string text = r.str8();
-  fputs(text.c_str(), rc ? stderr : stdout);
-  return rc;
+  return RunCtlOnDevice(wire::OpPowerCtl, w, "power");
 }
 
 int CtlBattery(int argc, char** argv) {

@@ -77,6 +77,11 @@ struct Module {
 // through wire::Call); argv[0] is the verb. Prints its result to stdout, errors to
 // stderr, and returns the exit code.
 typedef int (*CtlVerb)(int argc, char** argv);
+// For a verb carried out by the daemon: sends `req` under `op`, prints the reply (an i32
+// exit code, then a text: stdout when 0, else stderr) and returns the code.
+int RunCtlOnDevice(wire::Op op, const wire::Writer& req, const char* verb);
+// The same with the verb's whole command line as the request (u32 count, then each word).
+int ForwardCtlArgs(wire::Op op, int argc, char** argv);
 struct CtlCommand {
   CtlCommand(const char* verb, const char* usage, CtlVerb run);
 };

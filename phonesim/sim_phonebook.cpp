@@ -118,19 +118,7 @@ Module simModule("sim", Init);
 ClientGone simGone(OnClientGone);
 
 int CtlSim(int argc, char** argv) {
-  wire::Writer w;
-  w.u32((uint32_t)argc);
-  for (int i = 0; i < argc; i++) w.str8(argv[i]);
-  std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpSimCtl, w, reply)) {
-    fprintf(stderr, "sim: no device\n");
-    return 1;
-  }
-  wire::Reader r(reply);
-  int rc = r.i32();
-  std::string text = r.str8();
-  fputs(text.c_str(), rc ? stderr : stdout);
-  return rc;
+  return ForwardCtlArgs(wire::OpSimCtl, argc, argv);
 }
 
 CtlCommand simVerb("sim", "sim add INDEX NAME NUMBER | sim del INDEX | sim list", CtlSim);

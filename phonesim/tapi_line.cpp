@@ -646,19 +646,7 @@ ClientGone lineGone(OnClientGone);
 LoopTask pendingTask(PendingTick);
 
 int CtlCall(int argc, char** argv) {
-  wire::Writer w;
-  w.u32((uint32_t)argc);
-  for (int i = 0; i < argc; i++) w.str8(argv[i]);
-  std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpCallCtl, w, reply)) {
-    fprintf(stderr, "call: no device\n");
-    return 1;
-  }
-  wire::Reader r(reply);
-  int rc = r.i32();
-  std::string text = r.str8();
-  fputs(text.c_str(), rc ? stderr : stdout);
-  return rc;
+  return ForwardCtlArgs(wire::OpCallCtl, argc, argv);
 }
 
 CtlCommand callVerb("call",

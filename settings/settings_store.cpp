@@ -5,6 +5,7 @@
 
 #include "log_file.h"
 #include "reg_export.h"
+#include "first_run_notice.h"
 
 // Entry makers. Every option value is read at start; the texts with a fallback get
 // their initial text again when their read fails.
@@ -362,14 +363,7 @@ void ApplyNoSoftKey() {
 
 void SplashFreeware() {
   if (Settings.DebugOn) LogPrint(u"SplashFreeware start");
-  MessageBoxW(nullptr,
-              u"Tovi is freeware. You may use it and pass it on free of charge, unchanged and "
-              u"complete; it may not be sold or bundled for sale.",
-              u"Tovi v2.04 by Kelo", MB_OK | MB_SETFOREGROUND | MB_TOPMOST);
-  MessageBoxW(nullptr,
-              u"Tovi comes without any warranty. You use it at your own risk; the author is not "
-              u"liable for any damage or loss of data it may cause.",
-              u"Disclaimer", MB_OK | MB_SETFOREGROUND | MB_TOPMOST);
+  ShowFirstRunNotice();
   if (Settings.DebugOn) LogPrint(u"SplashFreeware end");
 }
 

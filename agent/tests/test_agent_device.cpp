@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ce.h"
+#include "agent_test_support.h"
 #include "device_fixture.h"
 #include "tovi_protocol.h"
 
@@ -19,41 +20,17 @@ namespace {
 using testsupport::DeviceTest;
 using testsupport::Eventually;
 
-const char kAgentPath[] = "\\Program Files\\Tovi\\Vigil2.exe";
-const char kToviPath[] = "\\Program Files\\Tovi\\tovi.exe";
+using agenttest::Hex;
+using agenttest::InstallProbeAs;
+using agenttest::kAgentPath;
+using agenttest::kToviPath;
+using agenttest::ReadHostFile;
+using agenttest::SetFlag;
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Installs a program at a CE path that runs the probe with extra leading arguments.
-void InstallProbeAs(testsupport::Device& dev, const std::string& cePath, const std::string& args) {
-  std::string host = dev.HostPath(cePath);
-  std::string folder = host.substr(0, host.rfind('/'));
-  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
-  unlink(host.c_str());  // never write through the installed link into the build
-  std::ofstream out(host);
-  out << "#!/bin/sh\nexport PHONESIM_CMDLINE=\"" << args << " $PHONESIM_CMDLINE\"\nexec '"
-      << testsupport::BinDir() << "/probe.exe'\n";
-  out.close();
-  ASSERT_EQ(chmod(host.c_str(), 0755), 0);
-}
-
-void SetFlag(const WCHAR* name, BYTE value) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_BINARY, &value, 1);
-  RegCloseKey(key);
-}
-
-class AgentDeviceTest : public DeviceTest {
+class AgentDeviceTest : public agenttest::AgentProbeTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    AgentProbeTest::SetUp();
     ASSERT_TRUE(dev().Install());
     InstallProbeAs(dev(), kToviPath, "-window Tovi Tovi -log tovi.msgs");
     SetFlag(u"DebugOn", 1);  // the key exists: no first-run boxes
@@ -68,21 +45,6 @@ class AgentDeviceTest : public DeviceTest {
     ASSERT_TRUE(AgentLogged("Message: 0x113 0x401 "));
   }
 
-  // What the stand-in lock screen received: "Tovi<TAB>what<TAB>wParam<TAB>lParam" lines.
-  std::string ToviMessages() { return ReadHostFile(dev().root() + "/tovi.msgs"); }
-  bool ToviGot(const std::string& line, double seconds = 10) {
-    return Eventually([&] { return ToviMessages().find(line) != std::string::npos; }, seconds);
-  }
-  std::string AgentLog() {
-    std::string raw = ReadHostFile(dev().HostPath("\\Program Files\\Tovi\\Vigil2.log"));
-    std::string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2) text += raw[i] ? raw[i] : '?';
-    return text;
-  }
-  bool AgentLogged(const std::string& text, double seconds = 10) {
-    return Eventually([&] { return AgentLog().find(text) != std::string::npos; }, seconds);
-  }
-  HWND Agent() { return FindWindowW(kVigil2Class, kVigil2Title); }
   bool InFront(const char* cls, int seconds = 10) {
     return dev().Ctl({"wait-foreground", cls, std::to_string(seconds)}).status == 0;
   }
@@ -92,12 +54,6 @@ class AgentDeviceTest : public DeviceTest {
     return n;
   }
 };
-
-std::string Hex(UINT msg) {
-  char buf[16];
-  snprintf(buf, sizeof buf, "0x%04X", msg);
-  return buf;
-}
 
 TEST_F(AgentDeviceTest, StartsTheLockScreenHidden) {
   StartAgent();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "agent_globals.h"
+#include "agent_test_support.h"
 #include "caller_names.h"
 #include "device_fixture.h"
 #include "phone_line.h"
@@ -154,21 +155,11 @@ TEST_F(ToneTest, NoOutputPlaysNothing) {
 
 // ---- end to end with the agent ----
 
-const char kAgentPath[] = "\\Program Files\\Tovi\\Vigil2.exe";
-const char kToviPath[] = "\\Program Files\\Tovi\\tovi.exe";
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Hex(UINT msg) {
-  char buf[16];
-  snprintf(buf, sizeof buf, "0x%04X", msg);
-  return buf;
-}
+using agenttest::Hex;
+using agenttest::InstallProbeAs;
+using agenttest::kAgentPath;
+using agenttest::kToviPath;
+using agenttest::SetFlag;
 
 // The lParam of the first line for `msg` at or after `from` in the stand-in's log
 // ("Tovi<TAB>0xMSG<TAB>wParam<TAB>lParam"), "" when there is none.
@@ -180,30 +171,10 @@ std::string LParamOf(const std::string& log, UINT msg, size_t from = 0) {
   return line.substr(line.rfind('\t') + 1);
 }
 
-void InstallProbeAs(Device& dev, const std::string& cePath, const std::string& args) {
-  std::string host = dev.HostPath(cePath);
-  std::string folder = host.substr(0, host.rfind('/'));
-  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
-  unlink(host.c_str());
-  std::ofstream out(host);
-  out << "#!/bin/sh\nexport PHONESIM_CMDLINE=\"" << args << " $PHONESIM_CMDLINE\"\nexec '"
-      << testsupport::BinDir() << "/probe.exe'\n";
-  out.close();
-  ASSERT_EQ(chmod(host.c_str(), 0755), 0);
-}
-
-void SetFlag(const WCHAR* name, BYTE value) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_BINARY, &value, 1);
-  RegCloseKey(key);
-}
-
-class AgentCallTest : public DeviceTest {
+class AgentCallTest : public agenttest::AgentProbeTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    AgentProbeTest::SetUp();
     struct stat st;
     if (stat((testsupport::BinDir() + "/Vigil2.exe").c_str(), &st) != 0 ||
         stat((testsupport::BinDir() + "/phone.exe").c_str(), &st) != 0)
@@ -217,20 +188,6 @@ class AgentCallTest : public DeviceTest {
     ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
     ASSERT_TRUE(AgentLogged("TAPI: 0 Handle")) << "the line monitor opened the cellular line";
   }
-  std::string ToviMessages() { return ReadHostFile(dev().root() + "/tovi.msgs"); }
-  bool ToviGot(const std::string& line, double seconds = 10) {
-    return Eventually([&] { return ToviMessages().find(line) != std::string::npos; }, seconds);
-  }
-  std::string AgentLog() {
-    std::string raw = ReadHostFile(dev().HostPath("\\Program Files\\Tovi\\Vigil2.log"));
-    std::string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2) text += raw[i] ? raw[i] : '?';
-    return text;
-  }
-  bool AgentLogged(const std::string& text, double seconds = 10) {
-    return Eventually([&] { return AgentLog().find(text) != std::string::npos; }, seconds);
-  }
-  HWND Agent() { return FindWindowW(kVigil2Class, kVigil2Title); }
 };
 
 TEST_F(AgentCallTest, IncomingCallIsNamedTakenOverAndAnsweredFromTheLockScreen) {

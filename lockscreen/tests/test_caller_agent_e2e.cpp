@@ -5,13 +5,12 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "../../platform/tests/image_fixtures.h"
 #include "ce.h"
 #include "device_fixture.h"
+#include "lock_e2e_support.h"
 #include "display_engine.h"
 #include "image_load.h"
 #include "tovi_protocol.h"
@@ -20,13 +19,12 @@ namespace {
 
 using testsupport::Eventually;
 
-class CallerAgentE2E : public testsupport::DeviceTest {
+class CallerAgentE2E : public locke2e::ToviDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    ToviDeviceTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(dev().Install());
-    for (const WCHAR* name : {RegValue::DebugOn, RegValue::CallerID}) SetByte(name, name == RegValue::CallerID ? 2 : 1);
+    SetByte(RegValue::CallerID, 2);
     SetByte(RegValue::Slide2Answer, 0);
     ASSERT_EQ(InitDisplayForTests(shots_, 480, 800, 1, 0, nullptr), 1);
     Surface track, buttons;
@@ -37,23 +35,7 @@ class CallerAgentE2E : public testsupport::DeviceTest {
     frameW_ = buttons.width / 4;
     buttonH_ = buttons.height;
   }
-  void SetByte(const WCHAR* name, BYTE v) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_BINARY, &v, 1);
-    RegCloseKey(key);
-  }
-  std::string Log(const char* file) {
-    std::ifstream in(dev().HostPath(std::string("\\Program Files\\Tovi\\") + file), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string raw = ss.str();
-    std::u16string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2)
-      text.push_back((char16_t)((unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8)));
-    return Utf16ToUtf8(text);
-  }
+  std::string Log(const char* file) { return dev().ReadUtf16File(std::string("\\Program Files\\Tovi\\") + file); }
   std::string Logs() { return "tovi.log:\n" + Log("tovi.log") + "\nVigil2.log:\n" + Log("Vigil2.log"); }
   std::string CallState() { return dev().Ctl({"call", "state"}).out; }
   // The agent up, and with it the lock screen (started hidden).
@@ -69,8 +51,6 @@ class CallerAgentE2E : public testsupport::DeviceTest {
         << Logs();
     usleep(800 * 1000);  // the slide-in
   }
-  void Tap(int x, int y) { ASSERT_EQ(dev().Ctl({"tap", std::to_string(x), std::to_string(y)}).status, 0); }
-
   DisplayEngine shots_;
   int trackX_ = 0, sliderY_ = 0, frameW_ = 0, buttonH_ = 0;
 };

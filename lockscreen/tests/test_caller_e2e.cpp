@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "../../platform/tests/image_fixtures.h"
 #include "ce.h"
 #include "device_fixture.h"
+#include "lock_e2e_support.h"
 #include "display_engine.h"
 #include "image_load.h"
 #include "tovi_protocol.h"
@@ -25,46 +24,7 @@ namespace {
 
 using testsupport::Eventually;
 
-struct Received {
-  UINT msg;
-  WPARAM wParam;
-  LPARAM lParam;
-};
-
-class FakeAgent {
- public:
-  FakeAgent()
-      : window_(kVigil2Class, kVigil2Title, [this](HWND, UINT m, WPARAM w, LPARAM l, LRESULT*) {
-          if (m >= WM_APP) {
-            std::lock_guard<std::mutex> lk(mu_);
-            got_.push_back({m, w, l});
-          }
-          return false;
-        }) {}
-  std::vector<Received> Got() {
-    std::lock_guard<std::mutex> lk(mu_);
-    return got_;
-  }
-  bool WaitFor(UINT msg, WPARAM wParam, double seconds = 10) {
-    return Eventually(
-        [&] {
-          for (const Received& r : Got())
-            if (r.msg == msg && r.wParam == wParam) return true;
-          return false;
-        },
-        seconds);
-  }
-  int Count(UINT msg) {
-    int n = 0;
-    for (const Received& r : Got()) n += r.msg == msg;
-    return n;
-  }
-
- private:
-  std::mutex mu_;
-  std::vector<Received> got_;
-  testsupport::WindowThread window_;
-};
+using locke2e::FakeAgent;
 
 // The phone application's in-call window as the call screens read it: children found by
 // class, their texts read by the daemon.
@@ -100,15 +60,11 @@ class FakePhoneWindow {
   HWND other_ = nullptr, info_ = nullptr, time_ = nullptr;
 };
 
-const char kToviPath[] = "\\Program Files\\Tovi\\tovi.exe";
-
-class CallerE2E : public testsupport::DeviceTest {
+class CallerE2E : public locke2e::ToviDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
+    ToviDeviceTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(dev().Install());
-    SetByte(RegValue::DebugOn, 1);
     SetByte(RegValue::CallerID, 2);
     SetByte(RegValue::Slide2Answer, 0);
     SetByte(RegValue::Slide2End, 0);
@@ -116,13 +72,6 @@ class CallerE2E : public testsupport::DeviceTest {
     ASSERT_EQ(InitDisplayForTests(shots_, 480, 800, 1, 0, nullptr), 1);
     ASSERT_TRUE(SkinSize(u"sliden.png", &trackW_, &trackH_));
     ASSERT_TRUE(SkinSize(u"buttons.png", &buttonsW_, &buttonH_));
-  }
-  void SetByte(const WCHAR* name, BYTE v) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_BINARY, &v, 1);
-    RegCloseKey(key);
   }
   void Incoming(const char16_t* name, const char16_t* number) {
     ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::Tovi, RegValue::IncomingName, name), S_OK);
@@ -137,43 +86,17 @@ class CallerE2E : public testsupport::DeviceTest {
     *h = s.height;
     return true;
   }
-  std::string ToviLog() {
-    std::ifstream in(dev().HostPath("\\Program Files\\Tovi\\tovi.log"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string raw = ss.str();
-    std::u16string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2)
-      text.push_back((char16_t)((unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8)));
-    return Utf16ToUtf8(text);
-  }
-  bool LogHas(const std::string& text, double seconds = 10) {
-    return Eventually([&] { return ToviLog().find(text) != std::string::npos; }, seconds);
-  }
-  bool ToviVisible() {
-    std::istringstream in(dev().Ctl({"windows"}).out);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::vector<std::string> f;
-      std::string w;
-      while (fields >> w) f.push_back(w);
-      if (f.size() >= 6 && f[1] == "Tovi") return f[3] == "1";
-    }
-    return false;
-  }
+  // The lock shown, and the knob as laid out (the shell's DebugOn line).
   void StartLocked(FakeAgent& agent) {
-    ASSERT_EQ(dev().Ctl({"run", kToviPath}).status, 0);
-    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
-    ASSERT_TRUE(Eventually([&] { return agent.Count(WM_Locked) > 0; })) << ToviLog();
+    ToviDeviceTest::StartLocked(agent);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Eventually([&] { return ReadKnob(); })) << ToviLog();
   }
-  // The knob as laid out (the shell's DebugOn line).
   bool ReadKnob() {
-    std::string log = ToviLog();
-    size_t at = log.rfind("Slider ");
-    return at != std::string::npos && sscanf(log.c_str() + at, "Slider %d..%d knob %d,%d %dx%d", &startX_, &endX_,
-                                             &knobX_, &knobY_, &knobW_, &knobH_) == 6;
+    locke2e::Knob k;
+    if (!ToviDeviceTest::ReadKnob(&k)) return false;
+    startX_ = k.startX, endX_ = k.endX, knobX_ = k.x, knobY_ = k.y, knobW_ = k.w, knobH_ = k.h;
+    return true;
   }
   // Posts a call to the lock window and waits until its screen has slid in.
   void RunCaller(HWND window, int kind) {
@@ -190,7 +113,6 @@ class CallerE2E : public testsupport::DeviceTest {
     for (size_t at = log.find("RunCaller: "); at != std::string::npos; at = log.find("RunCaller: ", at + 1)) n++;
     return n;
   }
-  void Tap(int x, int y) { ASSERT_EQ(dev().Ctl({"tap", std::to_string(x), std::to_string(y)}).status, 0); }
   int SliderTrackX() const { return (480 - trackW_) / 2; }
   int SliderY() const { return 800 - 120 + (120 - trackH_) / 2; }
   // The screen as shown, decoded by the device's own imaging.
@@ -242,7 +164,7 @@ TEST_F(CallerE2E, ContactCallShowsPictureAndNameAndTheSliderAnswers) {
                        std::to_string(grabY), "300"})
                 .status,
             0);
-  EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TSOFT1)) << ToviLog();
+  EXPECT_TRUE(agent.WaitForWParam(WM_PhoneKey, VK_TSOFT1)) << ToviLog();
 }
 
 TEST_F(CallerE2E, UnlockedCallShowsButtonsAndIgnorePostsTheKey) {
@@ -253,7 +175,7 @@ TEST_F(CallerE2E, UnlockedCallShowsButtonsAndIgnorePostsTheKey) {
   RunCaller(nullptr, 2);
   int fw = buttonsW_ / 4;
   Tap(480 - SliderTrackX() - fw + fw / 2, SliderY() + buttonH_ / 2);
-  EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TSOFT2)) << ToviLog();
+  EXPECT_TRUE(agent.WaitForWParam(WM_PhoneKey, VK_TSOFT2)) << ToviLog();
   // The agent ends the call: the screen closes and the window hides.
   PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 0, 0);
   EXPECT_TRUE(LogHas("EndCaller: 0 R=0")) << ToviLog();
@@ -267,7 +189,7 @@ TEST_F(CallerE2E, AnswerButtonAnswers) {
   RunCaller(nullptr, 1);
   int fw = buttonsW_ / 4;
   Tap(SliderTrackX() + fw / 2, SliderY() + buttonH_ / 2);
-  EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TSOFT1)) << ToviLog();
+  EXPECT_TRUE(agent.WaitForWParam(WM_PhoneKey, VK_TSOFT1)) << ToviLog();
 }
 
 TEST_F(CallerE2E, PhoneKeysAnswerAndEnd) {
@@ -276,9 +198,9 @@ TEST_F(CallerE2E, PhoneKeysAnswerAndEnd) {
   StartLocked(agent);
   RunCaller(nullptr, 1);
   ASSERT_EQ(dev().Ctl({"key", "TALK"}).status, 0);
-  EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TSOFT1)) << ToviLog();
+  EXPECT_TRUE(agent.WaitForWParam(WM_PhoneKey, VK_TSOFT1)) << ToviLog();
   ASSERT_EQ(dev().Ctl({"key", "END"}).status, 0);
-  EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TEND)) << ToviLog();
+  EXPECT_TRUE(agent.WaitForWParam(WM_PhoneKey, VK_TEND)) << ToviLog();
 }
 
 TEST_F(CallerE2E, IgnoredKnownCallerHandsTheBusySmsOn) {
@@ -288,7 +210,7 @@ TEST_F(CallerE2E, IgnoredKnownCallerHandsTheBusySmsOn) {
   StartLocked(agent);
   RunCaller(nullptr, 2);
   ASSERT_EQ(dev().Ctl({"key", "TSOFT2"}).status, 0);
-  ASSERT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TSOFT2)) << ToviLog();
+  ASSERT_TRUE(agent.WaitForWParam(WM_PhoneKey, VK_TSOFT2)) << ToviLog();
   PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 0, 0);
   EXPECT_TRUE(LogHas("EndCaller: 0 R=1")) << ToviLog();
   // 1.5 s later the prompt is opened over the application in front.
@@ -329,7 +251,7 @@ TEST_F(CallerE2E, TwoWaySliderAnswersLeftAndIgnoresRight) {
                          std::to_string(y), "300"})
                   .status,
               0);
-    EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, key)) << key << "\n" << ToviLog();
+    EXPECT_TRUE(agent.WaitForWParam(WM_PhoneKey, key)) << key << "\n" << ToviLog();
     PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 1, 0);
     ASSERT_TRUE(LogHas("EndCaller: 1")) << ToviLog();
     usleep(800 * 1000);
@@ -352,7 +274,7 @@ TEST_F(CallerE2E, UnknownCallerShowsTheSubstitutePicture) {
   EXPECT_GT(differs, 100) << "the picture's box shows the wallpaper";
   // Ignoring an unknown caller offers no busy SMS, even with SendBusySMS on.
   ASSERT_EQ(dev().Ctl({"key", "TSOFT2"}).status, 0);
-  EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TSOFT2)) << ToviLog();
+  EXPECT_TRUE(agent.WaitForWParam(WM_PhoneKey, VK_TSOFT2)) << ToviLog();
   PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 0, 0);
   EXPECT_TRUE(LogHas("EndCaller: 0 R=0")) << ToviLog();
 }
@@ -404,7 +326,7 @@ TEST_F(CallerE2E, CallWaitingEndsTheCurrentCallAndAnswers) {
   int boxW = 0, boxH = 0;
   ASSERT_TRUE(SkinSize(u"buttonR.png", &boxW, &boxH));
   Tap(SliderTrackX() + boxW / 4, SliderY() + boxH / 2);
-  EXPECT_TRUE(agent.WaitFor(WM_PhoneKey, VK_TEND)) << ToviLog();
+  EXPECT_TRUE(agent.WaitForWParam(WM_PhoneKey, VK_TEND)) << ToviLog();
 }
 
 TEST_F(CallerE2E, DialingScreenEndsTheCallAndClosesWhenItEnds) {
@@ -415,7 +337,7 @@ TEST_F(CallerE2E, DialingScreenEndsTheCallAndClosesWhenItEnds) {
   int boxW = 0, boxH = 0;
   ASSERT_TRUE(SkinSize(u"buttonD.png", &boxW, &boxH));
   Tap(SliderTrackX() + boxW / 4, SliderY() + boxH / 2);
-  EXPECT_TRUE(agent.WaitFor(WM_PressDialogKey, VK_TEND)) << ToviLog();
+  EXPECT_TRUE(agent.WaitForWParam(WM_PressDialogKey, VK_TEND)) << ToviLog();
   // The agent reports the end of the outgoing call with WM_EndCaller 0.
   PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 0, 0);
   EXPECT_TRUE(LogHas("EndCaller: 0 R=0")) << ToviLog();

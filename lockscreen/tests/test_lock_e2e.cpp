@@ -7,131 +7,32 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ce.h"
 #include "device_fixture.h"
+#include "lock_e2e_support.h"
 #include "tovi_protocol.h"
-#include "window_thread.h"
 
 namespace {
 
 using testsupport::Eventually;
 
-struct Received {
-  UINT msg;
-  WPARAM wParam;
-  LPARAM lParam;
-};
-
-// The agent's window, recording every suite message with its parameters.
-class FakeAgent {
- public:
-  FakeAgent()
-      : window_(kVigil2Class, kVigil2Title, [this](HWND, UINT m, WPARAM w, LPARAM l, LRESULT*) {
-          if (m >= WM_APP || m == WM_CLOSE) {
-            std::lock_guard<std::mutex> lk(mu_);
-            got_.push_back({m, w, l});
-          }
-          return false;
-        }) {}
-  std::vector<Received> Got() {
-    std::lock_guard<std::mutex> lk(mu_);
-    return got_;
-  }
-  int Count(UINT msg) {
-    int n = 0;
-    for (const Received& r : Got()) n += r.msg == msg;
-    return n;
-  }
-  int IndexOf(UINT msg) {
-    std::vector<Received> got = Got();
-    for (size_t i = 0; i < got.size(); i++)
-      if (got[i].msg == msg) return (int)i;
-    return -1;
-  }
-  bool WaitFor(UINT msg, double seconds = 10) {
-    return Eventually([&] { return Count(msg) > 0; }, seconds);
-  }
-
- private:
-  std::mutex mu_;
-  std::vector<Received> got_;
-  testsupport::WindowThread window_;
-};
+using locke2e::FakeAgent;
+using locke2e::Knob;
+using locke2e::Received;
 
 constexpr WPARAM MsgSmsType = 0;
-const char kToviPath[] = "\\Program Files\\Tovi\\tovi.exe";
 
-class LockE2E : public testsupport::DeviceTest {
+class LockE2E : public locke2e::ToviDeviceTest {
  protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    ASSERT_TRUE(dev().Install());
-    SetByte(RegValue::DebugOn, 1);
-  }
-  void SetByte(const WCHAR* name, BYTE v) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_BINARY, &v, 1);
-    RegCloseKey(key);
-  }
-  int RunTovi(const std::string& args = "") {
-    std::vector<std::string> cmd = {"run", kToviPath};
-    if (!args.empty()) cmd.push_back(args);
-    return dev().Ctl(cmd).status;
-  }
-  // The window row of `ctl windows` for class "Tovi": hwnd class title visible foreground pid.
-  std::vector<std::string> ToviRow() {
-    std::istringstream in(dev().Ctl({"windows"}).out);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::vector<std::string> f;
-      std::string w;
-      while (fields >> w) f.push_back(w);
-      if (f.size() >= 6 && f[1] == "Tovi") return f;
-    }
-    return {};
-  }
-  bool ToviVisible() {
-    auto row = ToviRow();
-    return row.size() >= 6 && row[3] == "1";
-  }
-  // tovi.log (UTF-16LE on the device) as UTF-8.
-  std::string ToviLog() {
-    std::ifstream in(dev().HostPath("\\Program Files\\Tovi\\tovi.log"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string raw = ss.str();
-    std::u16string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2)
-      text.push_back((char16_t)((unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8)));
-    return Utf16ToUtf8(text);
-  }
-  bool LogHas(const std::string& text, double seconds = 10) {
-    return Eventually([&] { return ToviLog().find(text) != std::string::npos; }, seconds);
-  }
   int ToviExits() {
     int n = 0;
     for (const std::string& line : dev().EventLines())
       n += line.find("exit") != std::string::npos && line.find("tovi.exe") != std::string::npos;
     return n;
-  }
-  // The slider as the lock screen laid it out (its DebugOn line).
-  struct Knob {
-    int startX = 0, endX = 0, x = 0, y = 0, w = 0, h = 0;
-  };
-  bool ReadKnob(Knob* k) {
-    std::string log = ToviLog();
-    size_t at = log.rfind("Slider ");
-    if (at == std::string::npos) return false;
-    return sscanf(log.c_str() + at, "Slider %d..%d knob %d,%d %dx%d", &k->startX, &k->endX, &k->x, &k->y, &k->w,
-                  &k->h) == 6;
   }
   // "LastLockTime" as stored: 8 bytes, read as the signed count (-1 when absent or not 8 bytes).
   int64_t StoredLockTime() {
@@ -145,18 +46,6 @@ class LockE2E : public testsupport::DeviceTest {
     uint64_t v = 0;
     for (int i = 0; i < 8; i++) v |= (uint64_t)bytes[i] << (8 * i);
     return (int64_t)v;
-  }
-  // Starts the lock screen shown, with the agent's window up, and waits for the lock.
-  void StartLocked(FakeAgent& agent) {
-    ASSERT_EQ(RunTovi(), 0);
-    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
-    ASSERT_TRUE(agent.WaitFor(WM_Locked)) << ToviLog();
-  }
-  void Drag(int x1, int y1, int x2, int y2) {
-    ASSERT_EQ(dev().Ctl({"drag", std::to_string(x1), std::to_string(y1), std::to_string(x2), std::to_string(y2),
-                         "300"})
-                  .status,
-              0);
   }
 };
 
@@ -383,11 +272,6 @@ class PinE2E : public LockE2E {
     RegSetValueExW(key, RegValue::PasswordTime, 0, REG_DWORD, (const BYTE*)&sixty, 4);
     RegCloseKey(key);
     ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
-  }
-  void DragKnobToTheEnd() {
-    Knob k;
-    ASSERT_TRUE(Eventually([&] { return ReadKnob(&k); })) << ToviLog();
-    Drag(k.x + k.w / 2, k.y + k.h / 2, k.endX + k.w, k.y + k.h / 2);
   }
   // The pad was asked for and the lock stays.
   void ExpectPin(FakeAgent& agent) {

@@ -19,6 +19,7 @@
 
 #include "ce.h"
 #include "device_fixture.h"
+#include "lock_e2e_support.h"
 #include "image_load.h"
 #include "lock_globals.h"
 #include "tovi_protocol.h"
@@ -30,26 +31,8 @@ namespace fs = std::filesystem;
 using testsupport::Eventually;
 
 // Stands in for the agent: tovi.exe needs its window to start.
-class FakeAgent {
- public:
-  FakeAgent()
-      : window_(kVigil2Class, kVigil2Title, [this](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
-          if (m == WM_Locked) {
-            std::lock_guard<std::mutex> lk(mu_);
-            locked_ = true;
-          }
-          return false;
-        }) {}
-  bool Locked() {
-    std::lock_guard<std::mutex> lk(mu_);
-    return locked_;
-  }
-
- private:
-  std::mutex mu_;
-  bool locked_ = false;
-  testsupport::WindowThread window_;
-};
+using locke2e::FakeAgent;
+using locke2e::Knob;
 
 struct Shot {
   int w = 0, h = 0;
@@ -65,10 +48,6 @@ void Rgb565(uint16_t p, uint8_t out[3]) {
 }
 
 int Diff(const uint8_t* a, const uint8_t* b) { return abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2]); }
-
-struct Knob {
-  int startX = 0, endX = 0, x = 0, y = 0, w = 0, h = 0;
-};
 
 class LockRender : public ::testing::Test {
  protected:
@@ -99,23 +78,8 @@ class LockRender : public ::testing::Test {
   }
   int S(int n) const { return n << shift_; }
 
-  std::string ToviLog() {
-    std::ifstream in(dev_->HostPath("\\Program Files\\Tovi\\tovi.log"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string raw = ss.str();
-    std::u16string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2)
-      text.push_back((char16_t)((unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8)));
-    return Utf16ToUtf8(text);
-  }
-  bool ReadKnob(Knob* k) {
-    std::string log = ToviLog();
-    size_t at = log.rfind("Slider ");
-    if (at == std::string::npos) return false;
-    return sscanf(log.c_str() + at, "Slider %d..%d knob %d,%d %dx%d", &k->startX, &k->endX, &k->x, &k->y, &k->w,
-                  &k->h) == 6;
-  }
+  std::string ToviLog() { return locke2e::ToviLog(*dev_); }
+  bool ReadKnob(Knob* k) { return locke2e::ReadKnob(*dev_, k); }
 
   // Takes a screenshot, keeps a copy in the build folder and decodes it.
   Shot Screenshot(const std::string& name) {

@@ -6,60 +6,31 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ce.h"
 #include "device_fixture.h"
+#include "lock_e2e_support.h"
 #include "pin_record.h"
 #include "tovi_protocol.h"
-#include "window_thread.h"
 
 namespace {
 
 using testsupport::Eventually;
 
-class FakeAgent {
- public:
-  FakeAgent()
-      : window_(kVigil2Class, kVigil2Title, [this](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
-          if (m >= WM_APP) {
-            std::lock_guard<std::mutex> lk(mu_);
-            got_.push_back(m);
-          }
-          return false;
-        }) {}
-  int Count(UINT msg) {
-    std::lock_guard<std::mutex> lk(mu_);
-    int n = 0;
-    for (UINT m : got_) n += m == msg;
-    return n;
-  }
-  bool WaitFor(UINT msg, double seconds = 10) {
-    return Eventually([&] { return Count(msg) > 0; }, seconds);
-  }
-
- private:
-  std::mutex mu_;
-  std::vector<UINT> got_;
-  testsupport::WindowThread window_;
-};
-
-const char kToviPath[] = "\\Program Files\\Tovi\\tovi.exe";
+using locke2e::FakeAgent;
 
 struct Rgb {
   int r = -1, g = -1, b = -1;
 };
 
-class PadE2E : public testsupport::DeviceTest {
+class PadE2E : public locke2e::ToviDeviceTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
-    ASSERT_TRUE(dev().Install());
-    SetByte(RegValue::DebugOn, 1);
+    ToviDeviceTest::SetUp();
+    if (HasFatalFailure()) return;
     SetByte(RegValue::PasswordLock, 1);
     const BYTE pin[PIN_DIGITS] = {'1', '2', '3', '4'};
     PinRecord record;
@@ -69,57 +40,7 @@ class PadE2E : public testsupport::DeviceTest {
     SetBinary(RegValue::PasswordTime, (const BYTE*)&sixty, 4, REG_DWORD);
     ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
   }
-  void SetByte(const WCHAR* name, BYTE v) { SetBinary(name, &v, 1); }
-  void SetBinary(const WCHAR* name, const BYTE* data, DWORD size, DWORD type = REG_BINARY) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, type, data, size);
-    RegCloseKey(key);
-  }
-  std::string ToviLog() {
-    std::ifstream in(dev().HostPath("\\Program Files\\Tovi\\tovi.log"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string raw = ss.str();
-    std::u16string text;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2)
-      text.push_back((char16_t)((unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8)));
-    return Utf16ToUtf8(text);
-  }
-  bool LogHas(const std::string& text, double seconds = 10) {
-    return Eventually([&] { return ToviLog().find(text) != std::string::npos; }, seconds);
-  }
-  bool ToviVisible() {
-    std::istringstream in(dev().Ctl({"windows"}).out);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::vector<std::string> f;
-      std::string w;
-      while (fields >> w) f.push_back(w);
-      if (f.size() >= 6 && f[1] == "Tovi") return f[3] == "1";
-    }
-    return false;
-  }
-  void StartLocked(FakeAgent& agent) {
-    ASSERT_EQ(dev().Ctl({"run", kToviPath}).status, 0);
-    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
-    ASSERT_TRUE(agent.WaitFor(WM_Locked)) << ToviLog();
-  }
-  void SlideToUnlock() {
-    int startX, endX, x, y, w, h;
-    ASSERT_TRUE(Eventually([&] {
-      std::string log = ToviLog();
-      size_t at = log.rfind("Slider ");
-      return at != std::string::npos &&
-             sscanf(log.c_str() + at, "Slider %d..%d knob %d,%d %dx%d", &startX, &endX, &x, &y, &w, &h) == 6;
-    })) << ToviLog();
-    ASSERT_EQ(dev().Ctl({"drag", std::to_string(x + w / 2), std::to_string(y + h / 2), std::to_string(endX + w),
-                         std::to_string(y + h / 2), "300"})
-                  .status,
-              0);
-  }
+  void SlideToUnlock() { DragKnobToTheEnd(); }
   // Waits for the pad (its key images loaded after the slide-in) and reads its key grid.
   bool WaitForPad() {
     if (!LogHas("PW Keys loading gfx")) return false;

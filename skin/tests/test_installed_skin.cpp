@@ -3,6 +3,7 @@
 // platform's own file calls (which compare names without case, as the device does).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -67,3 +68,25 @@ TEST_P(InstalledSkin, EveryRequiredImageIsOnTheDeviceAtItsDensity) {
 INSTANTIATE_TEST_SUITE_P(Densities, InstalledSkin,
                          ::testing::Values(Case{"96", 1}, Case{"192", 2}),
                          [](const auto& info) { return std::string("dpi") + info.param.dpi; });
+
+// The programs' own check passes on the installed skin: the agent starts the lock screen,
+// which comes up with no box. Without exit.png the lock screen stops at its start-up with
+// the box that names the missing file.
+TEST(InstalledSkinCheck, TheLockScreenStartsOnlyWithEveryRequiredImage) {
+  for (bool complete : {true, false}) {
+    SCOPED_TRACE(complete ? "complete skin" : "without exit.png");
+    testsupport::Device dev;
+    ASSERT_TRUE(dev.ok()) << "phonesim start failed";
+    ASSERT_TRUE(dev.Install());
+    if (!complete) std::remove(dev.HostPath("\\Program Files\\Tovi\\gfx\\exit.png").c_str());
+    ASSERT_EQ(dev.Ctl({"run", "\\Program Files\\Tovi\\Vigil2.exe"}).status, 0);
+    if (complete) {
+      EXPECT_TRUE(dev.WaitForWindow("Tovi", "Tovi", 20)) << dev.EventsLog();
+      // (The agent's own first-run boxes may come; the lock screen's must not.)
+      EXPECT_EQ(dev.EventsLog().find("is missed"), std::string::npos) << dev.EventsLog();
+    } else {
+      ASSERT_TRUE(dev.WaitForEvent("is missed, please reinstall Tovi.", 20)) << dev.EventsLog();
+      EXPECT_NE(dev.EventsLog().find("exit.png"), std::string::npos) << dev.EventsLog();
+    }
+  }
+}

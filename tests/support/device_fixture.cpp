@@ -136,26 +136,69 @@ bool Device::WaitForEvent(const std::string& text, double seconds) const {
 bool Device::WaitForWindow(const std::string& cls, const char* title, double seconds) const {
   return Eventually(
       [&] {
-        CtlResult r = Ctl({"windows"});
-        std::istringstream in(r.out);
-        std::string line;
-        while (std::getline(in, line)) {
-          std::vector<std::string> f;
-          std::string cur;
-          for (char c : line) {
-            if (c == '\t') {
-              f.push_back(cur);
-              cur.clear();
-            } else {
-              cur += c;
-            }
-          }
-          f.push_back(cur);
+        for (const std::vector<std::string>& f : Windows())
           if (f.size() >= 3 && f[1] == cls && (!title || f[2] == title)) return true;
-        }
         return false;
       },
       seconds);
+}
+
+std::vector<std::vector<std::string>> Device::Windows() const {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(Ctl({"windows"}).out);
+  std::string line;
+  while (std::getline(in, line)) {
+    // Titles may hold spaces, so only a tab ends a field.
+    std::vector<std::string> f;
+    std::string cur;
+    for (char c : line) {
+      if (c == '\t') {
+        f.push_back(cur);
+        cur.clear();
+      } else {
+        cur += c;
+      }
+    }
+    f.push_back(cur);
+    rows.push_back(f);
+  }
+  return rows;
+}
+
+std::string Device::ReadUtf16File(const std::string& cePath) const {
+  std::string raw = ReadFile(HostPath(cePath));
+  // Decoded here rather than with the platform's converter, which not every test program
+  // links; same rules: pairs joined, a lone surrogate becomes U+FFFD, an odd last byte is dropped.
+  std::string out;
+  size_t n = raw.size() / 2;
+  auto unit = [&](size_t i) -> char32_t {
+    return (char32_t)((unsigned char)raw[2 * i] | ((unsigned char)raw[2 * i + 1] << 8));
+  };
+  for (size_t i = 0; i < n; i++) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      i++;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += (char)c;
+    } else if (c < 0x800) {
+      out += (char)(0xC0 | (c >> 6));
+      out += (char)(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += (char)(0xE0 | (c >> 12));
+      out += (char)(0x80 | ((c >> 6) & 0x3F));
+      out += (char)(0x80 | (c & 0x3F));
+    } else {
+      out += (char)(0xF0 | (c >> 18));
+      out += (char)(0x80 | ((c >> 12) & 0x3F));
+      out += (char)(0x80 | ((c >> 6) & 0x3F));
+      out += (char)(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 }  // namespace testsupport

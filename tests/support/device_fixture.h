@@ -48,6 +48,10 @@ class Device {
   bool WaitForEvent(const std::string& text, double seconds = 10) const;
   // Waits until a top-level window of `cls` (and `title` when given) exists.
   bool WaitForWindow(const std::string& cls, const char* title = nullptr, double seconds = 10) const;
+  // The rows of `ctl windows`, split at tabs: hwnd class title visible foreground pid.
+  std::vector<std::vector<std::string>> Windows() const;
+  // A UTF-16LE text file of the device (a program's log) as UTF-8; "" when missing.
+  std::string ReadUtf16File(const std::string& cePath) const;
 
  private:
   std::string root_;

@@ -1,0 +1,80 @@
+// Shared by the agent's tests on the simulated phone: Vigil2.exe runs for real and a probe
+// installed as tovi.exe stands in for the lock screen, recording every message it gets.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ce.h"
+#include "device_fixture.h"
+#include "tovi_protocol.h"
+
+namespace agenttest {
+
+inline const char kAgentPath[] = "\\Program Files\\Tovi\\Vigil2.exe";
+inline const char kToviPath[] = "\\Program Files\\Tovi\\tovi.exe";
+
+inline std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A message number as the probe writes it ("0x0401").
+inline std::string Hex(UINT msg) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "0x%04X", msg);
+  return buf;
+}
+
+// Installs a program at a CE path that runs the probe with extra leading arguments.
+inline void InstallProbeAs(testsupport::Device& dev, const std::string& cePath, const std::string& args) {
+  std::string host = dev.HostPath(cePath);
+  std::string folder = host.substr(0, host.rfind('/'));
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  unlink(host.c_str());  // never write through the installed link into the build
+  std::ofstream out(host);
+  out << "#!/bin/sh\nexport PHONESIM_CMDLINE=\"" << args << " $PHONESIM_CMDLINE\"\nexec '"
+      << testsupport::BinDir() << "/probe.exe'\n";
+  out.close();
+  ASSERT_EQ(chmod(host.c_str(), 0755), 0);
+}
+
+inline void SetFlag(const WCHAR* name, BYTE value) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_BINARY, &value, 1);
+  RegCloseKey(key);
+}
+
+// A device per test, read through the stand-in's message log and the agent's own log.
+class AgentProbeTest : public testsupport::DeviceTest {
+ protected:
+  // What the stand-in lock screen received: "Tovi<TAB>what<TAB>wParam<TAB>lParam" lines.
+  std::string ToviMessages() { return ReadHostFile(dev().root() + "/tovi.msgs"); }
+  bool ToviGot(const std::string& line, double seconds = 10) {
+    return testsupport::Eventually([&] { return ToviMessages().find(line) != std::string::npos; }, seconds);
+  }
+  // Vigil2.log, each UTF-16 unit cut to its low byte (the agent logs ASCII).
+  std::string AgentLog() {
+    std::string raw = ReadHostFile(dev().HostPath("\\Program Files\\Tovi\\Vigil2.log"));
+    std::string text;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) text += raw[i] ? raw[i] : '?';
+    return text;
+  }
+  bool AgentLogged(const std::string& text, double seconds = 10) {
+    return testsupport::Eventually([&] { return AgentLog().find(text) != std::string::npos; }, seconds);
+  }
+  HWND Agent() { return FindWindowW(kVigil2Class, kVigil2Title); }
+};
+
+}  // namespace agenttest

@@ -1,0 +1,6 @@
+// The two first-run message boxes that the agent and the settings program show on a
+// device where the settings key does not exist yet: a licence, then a disclaimer.
+#pragma once
+
+// Shows both boxes, without owner, each MB_SETFOREGROUND | MB_TOPMOST.
+void ShowFirstRunNotice();
