@@ -23,11 +23,12 @@ void DigitalGlyph(cairo_t* cr, const SkinImage& e) {
   const bool plate = f && f->background;
   const bool small = FolderOf(e) == "clockS";
   const char c = char(e.arg);
-  std::string text;
-  if (c >= '0' && c <= '9') text = std::string(1, c);
-  else if (c == 'C' || c == 'D') text = ":";
-  else if (c == 'A' || c == 'P' || c == 'M') text = std::string(1, c);
+  char glyph = 0;
+  if (c >= '0' && c <= '9') glyph = c;
+  else if (c == 'C' || c == 'D') glyph = ':';
+  else if (c == 'A' || c == 'P' || c == 'M') glyph = c;
   else return;  // "S" (any other character) and "b" (the blank digit) stay empty
+  const std::string text(1, glyph);
 
   const double w = e.width, h = e.height;
   const bool letter = c == 'A' || c == 'P' || c == 'M';

@@ -1,6 +1,7 @@
 // The image loaders on generated fixtures in a device file system of their own (no
 // daemon): alpha planes, fit modes, GIF strips and delays, streams, the back-buffer copy
 // and the size limits.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -303,8 +304,9 @@ TEST(FuzzSeeds, LoadSurfaceCorpus) {
       {"bmp-sizes", 3 | 0x80, fixtures::Bmp24(3, 2, fixtures::Solid(3, 2, 0xFFFFFFFF), false)},
   };
   for (auto& s : seeds) {
-    Bytes b{s.pick};
-    b.insert(b.end(), s.file.begin(), s.file.end());
+    Bytes b(1 + s.file.size());
+    b[0] = s.pick;
+    std::copy(s.file.begin(), s.file.end(), b.begin() + 1);
     ASSERT_TRUE(fixtures::WriteFile((out / s.name).string(), b));
   }
 }

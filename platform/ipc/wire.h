@@ -73,8 +73,10 @@ class Writer {
   Writer& str8(const std::string& s) { u32((uint32_t)s.size()); return raw(s.data(), s.size()); }
   Writer& blob(const void* p, size_t n) { u32((uint32_t)n); return raw(p, n); }
   Writer& raw(const void* p, size_t n) {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    buf_.insert(buf_.end(), b, b + n);
+    if (n == 0) return *this;
+    size_t at = buf_.size();
+    buf_.resize(at + n);
+    std::memcpy(buf_.data() + at, p, n);
     return *this;
   }
   const std::vector<uint8_t>& bytes() const { return buf_; }

@@ -62,18 +62,16 @@ struct JpegErr {
 };
 inline void JpegFail(j_common_ptr c) { std::longjmp(reinterpret_cast<JpegErr*>(c->err)->jump, 1); }
 
-inline Decoded DecodeJpeg(const std::string& path) {
-  Decoded d;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return d;
+// Reads the header and every row of an open file; false on a libjpeg error. The caller
+// owns the file, so no path out of here (the error jump included) touches it.
+inline bool DecodeJpegFile(FILE* f, Decoded& d) {
   jpeg_decompress_struct c;
   JpegErr err;
   c.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JpegFail;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&c);
-    std::fclose(f);
-    return Decoded{};
+    return false;
   }
   jpeg_create_decompress(&c);
   jpeg_stdio_src(&c, f);
@@ -88,8 +86,16 @@ inline Decoded DecodeJpeg(const std::string& path) {
   d.height = int(c.output_height);
   jpeg_finish_decompress(&c);
   jpeg_destroy_decompress(&c);
+  return true;
+}
+
+inline Decoded DecodeJpeg(const std::string& path) {
+  Decoded d;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return d;
+  d.ok = DecodeJpegFile(f, d);
   std::fclose(f);
-  d.ok = true;
+  if (!d.ok) return Decoded{};
   return d;
 }
 
