@@ -234,18 +234,24 @@ void TAPI_Initialize() {
   }
 }
 
-void TAPI_Shutdown() {
-  if (LineHandles) {
-    for (DWORD d = 0; d < LineDeviceCount; d++)
-      if (LineHandles[d]) lineClose(LineHandles[d]);
-  }
-  if (LineApp) lineShutdown(LineApp);
+// Forgets the line application and the per-device tables (after lineShutdown, or in a
+// test that starts over).
+static void FreeLineTables() {
   LineApp = 0;
   delete[] LineHandles;
   delete[] LineInfo;
   LineHandles = nullptr;
   LineInfo = nullptr;
   LineDeviceCount = 0;
+}
+
+void TAPI_Shutdown() {
+  if (LineHandles) {
+    for (DWORD d = 0; d < LineDeviceCount; d++)
+      if (LineHandles[d]) lineClose(LineHandles[d]);
+  }
+  if (LineApp) lineShutdown(LineApp);
+  FreeLineTables();
   ActiveCalls[0] = ActiveCalls[1] = 0;
   Incoming = Dialing = Talking = 0;
   EndAndAnswer = 0;
@@ -912,12 +918,7 @@ int PlayDtmf(DWORD low, DWORD high) {
 }
 
 void ResetPhoneLineState() {
-  LineApp = 0;
-  delete[] LineHandles;
-  delete[] LineInfo;
-  LineHandles = nullptr;
-  LineInfo = nullptr;
-  LineDeviceCount = 0;
+  FreeLineTables();
   CurrentLine = {};
   CurrentCall = 0;
   CallRequestId = 0;

@@ -93,14 +93,10 @@ int Orientation() {
   return (int)dm.dmDisplayOrientation;
 }
 
-class DisplayTest : public ::testing::Test {
+// Without the shell, nothing else draws into the frame buffer or takes the front.
+class DisplayTest : public testsupport::DeviceTest {
  protected:
-  void SetUp() override {
-    dev_ = std::make_unique<Device>(std::vector<std::string>{"--shell", "0"});
-    ASSERT_TRUE(dev_->ok());
-  }
-  Device& dev() { return *dev_; }
-  std::unique_ptr<Device> dev_;
+  std::vector<std::string> StartArgs() const override { return {"--shell", "0"}; }
 };
 
 TEST_F(DisplayTest, MetricsAndOrientationFollowRotate) {

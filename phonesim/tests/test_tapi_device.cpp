@@ -152,14 +152,10 @@ std::u16string CallerIdOf(HCALL call, DWORD* media = nullptr) {
   return reinterpret_cast<const WCHAR*>(buf.data() + info->dwCallerIDOffset);
 }
 
-class TapiTest : public ::testing::Test {
+// Without the shell, nothing else draws into the frame buffer or takes the front.
+class TapiTest : public testsupport::DeviceTest {
  protected:
-  void SetUp() override {
-    dev_ = std::make_unique<Device>(std::vector<std::string>{"--shell", "0"});
-    ASSERT_TRUE(dev_->ok());
-  }
-  Device& dev() { return *dev_; }
-  std::unique_ptr<Device> dev_;
+  std::vector<std::string> StartArgs() const override { return {"--shell", "0"}; }
 };
 
 TEST_F(TapiTest, IncomingAnsweredCallRunsThroughItsStatesOnTheLoopThread) {

@@ -61,8 +61,10 @@ class Device {
 // A fixture with one device per test.
 class DeviceTest : public ::testing::Test {
  protected:
+  // Extra `phonesim start` arguments of a suite (for example {"--shell", "0"}).
+  virtual std::vector<std::string> StartArgs() const { return {}; }
   void SetUp() override {
-    dev_ = std::make_unique<Device>();
+    dev_ = std::make_unique<Device>(StartArgs());
     ASSERT_TRUE(dev_->ok()) << "phonesim start failed";
   }
   void TearDown() override { dev_.reset(); }
