@@ -139,7 +139,7 @@ int AgentWinMain(HINSTANCE instance, LPWSTR commandLine, int show) {
 
   InstanceHandle = instance;
   if (!RegisterAgentClass()) return 0;
-  LogPrint(u"Vigil2 v2.04");
+  LogPrint(u"%s", kVigil2VersionText);
   VibrationLED = DetectedVibrationLED = GetVibrateLED();
   LoadAgentSettings();
   if (!FileExists(ToviExePath)) return 0;

@@ -99,6 +99,9 @@ void DrawPadOver(int padX, int alpha1, int alpha2) {
 
 void AnimateUnlock(bool fadeWallpaper, bool fast) {
   DisplayAwake awake;
+  // No caption sweep while the widgets slide out, whoever asked for the slide (an unlock
+  // has set this already; an incoming call has not).
+  HighlightPos = kHighlightOff;
   const int n = fast ? 4 : 6, s = 32 / n;
   int widget = s * n, wallpaper = fadeWallpaper ? s * n : 32;
   SlideOut steps(n);

@@ -13,6 +13,7 @@
 #include "later_screens.h"
 #include "layout.h"
 #include "lock_globals.h"
+#include "lock_main.h"
 #include "lock_media.h"
 #include "lock_timers.h"
 #include "look_globals.h"
@@ -330,10 +331,7 @@ void EndCaller(bool animate) {
   UnloadSurface(ButtonImg, 1);
   PictureShown = 0;
   RestoreClock();
-  if (Slide2End) {
-    swprintf(PathBuf, MAX_PATH, u"%s\\gfx\\%s", InstallDir, u"arrows.png");
-    if (!LoadSkinImage(ArrowsImg, PathBuf)) LogPrint(u"cannot load %s", PathBuf);
-  }
+  if (Slide2End) LoadKnobImage();
   if (AlbumArtShown) UpdateMusicAlbum();
   if (!NoSoftKey) MakeBottomCurtain(S(60));
   DebugLog(u"EndCaller: %d R=%d", animate ? 1 : 0, BusySmsPending);

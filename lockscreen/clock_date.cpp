@@ -115,21 +115,19 @@ void LoadClock() {
   DebugLog(u"Time Format:%s", TimeFormat);
 }
 
+// TimeText keeps the time as formatted; the blank digit and the D colon live only in the
+// glyph letters, so the once-a-second comparison sees the text the user sees and a slot is
+// reloaded only when the letter it shows changes.
 static void RebuildDigitalClock(const WCHAR* old) {
-  WCHAR letters[16];
+  WCHAR letters[16], oldLetters[16];
   bool dColon = false;
   int n = ClockGlyphLetters(TimeText, BlankGlyph != 0, ClockType, letters, &dColon);
-  if (dColon) TimeText[2] = u'D';
-  // The characters as drawn (the blank and the D colon included) decide which slots stay.
-  WCHAR drawn[20];
-  wcscpy_s(drawn, TimeText);
-  if (letters[0] == u'B' && drawn[0] == u'0') drawn[0] = u'B';
+  int oldN = ClockGlyphLetters(old, BlankGlyph != 0, ClockType, oldLetters, &dColon);
   GlyphCount = (BYTE)n;
   const int g = S(3);
   int sum = 0;
-  size_t oldLen = wcslen(old);
   for (int i = 0; i < n; i++) {
-    if ((size_t)i < oldLen && old[i] == drawn[i]) {
+    if (i < oldN && oldLetters[i] == letters[i]) {
       sum += GlyphSlots[i].width + g;
       continue;
     }

@@ -245,7 +245,8 @@ void AnimateTick() {
   bool stop = true;
   bool knobAtStart = Slider.KnobX == Slider.SliderStartX;
   if (SweepCount < 6) {
-    if (!Slider.SliderGrabbed && knobAtStart) {
+    // A hidden highlight (a slide-out or an end action running) stays hidden.
+    if (!Slider.SliderGrabbed && knobAtStart && HighlightPos != kHighlightOff) {
       HighlightPos += kHighlightStep;
       if (HighlightPos > kHighlightLast) {
         SweepCount++;
@@ -423,19 +424,4 @@ void BuildSweepFrames(Surface frames[30], bool reverse) {
       UnloadSurface(frames[i], 1);
     }
   }
-}
-
-void BuildAnswerHighlight() {
-  CopyRegion(AnswerHighlightFrames[0], AnswerCaptionImg, 0, 0, 0, 0, 0);
-  BuildSweepFrames(AnswerHighlightFrames, false);
-}
-
-void BuildAnswerHighlightBack() {
-  CopyRegion(AnswerHighlightFrames[0], AnswerCaptionImg, 0, 0, 0, 0, 0);
-  BuildSweepFrames(AnswerHighlightFrames, true);
-}
-
-void BuildIgnoreHighlight() {
-  CopyRegion(IgnoreHighlightFrames[0], IgnoreCaptionImg, 0, 0, 0, 0, 0);
-  BuildSweepFrames(IgnoreHighlightFrames, false);
 }

@@ -41,8 +41,6 @@ bool RenderLockText(Surface& target, int fontHeight, int fontWeight, COLORREF co
 // whose alpha plane is a band moving across (right to left with reverse). Frames the band
 // has left are emptied.
 void BuildSweepFrames(Surface frames[30], bool reverse);
-// The call captions' highlight frames (the answer caption's sweep can run either way).
+// The call captions' highlight frames, built by the caller screen from its white captions
+// (the answer caption's sweep can run either way).
 extern Surface AnswerHighlightFrames[30], IgnoreHighlightFrames[30];
-void BuildAnswerHighlight();
-void BuildAnswerHighlightBack();
-void BuildIgnoreHighlight();

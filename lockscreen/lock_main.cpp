@@ -1,5 +1,8 @@
 #include "lock_main.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "later_screens.h"
 #include "lock_globals.h"
 #include "lock_media.h"
@@ -10,8 +13,7 @@
 #include "vigil_link.h"
 
 static const WCHAR kBannerTail[] = u"www.kelo.example";
-static const WCHAR kBanner[] = u"Tovi 1.0  \u00B7  Kelo  \u00B7  www.kelo.example";
-static const WCHAR kVersionText[] = u"Tovi 1.0";
+static const WCHAR kBanner[] = u"Tovi " TOVI_VERSION u"  \u00B7  Kelo  \u00B7  www.kelo.example";
 
 static bool HasPrefix(const WCHAR* text, const WCHAR* flag) {
   return text && _wcsnicmp(text, flag, wcslen(flag)) == 0;
@@ -103,6 +105,26 @@ static bool LoadGfx(Surface& surface, const WCHAR* name) {
   return false;
 }
 
+// The stand-in knob: each of the two frames a light block with a dark triangle pointing
+// to the unlock end, on a black surround. The knob is drawn keyed on its first pixel, so
+// only the surround takes that pixel's colour.
+static void MakeFallbackKnob(int side) {
+  CreateBlank(ArrowsImg, Display, 2 * side, side, 0, 0, 0);
+  const uint16_t block = MakeColor(Display, 0xC0, 0xC0, 0xC0), arrow = MakeColor(Display, 0x40, 0x40, 0x40);
+  const int inset = std::max(1, side / 12), mid = side / 2, reach = side / 4, left = mid - reach / 2;
+  for (int y = inset; y < side - inset; y++)
+    for (int x = 0; x < 2 * side; x++) {
+      const int fx = x % side, dy = std::abs(y - mid);
+      if (fx < inset || fx >= side - inset) continue;
+      bool onArrow = dy <= reach && fx >= left && fx < left + reach - dy;
+      ArrowsImg.pixels[y * ArrowsImg.width + x] = onArrow ? arrow : block;
+    }
+}
+
+void LoadKnobImage() {
+  if (!LoadGfx(ArrowsImg, u"arrows.png")) MakeFallbackKnob(ScaleForDisplay(36));
+}
+
 bool IsClockFolder(const WCHAR* folder) {
   WCHAR path[MAX_PATH];
   swprintf(path, MAX_PATH, u"%s\\gfx\\%s0.png", InstallDir, folder);
@@ -124,12 +146,7 @@ void LoadLockGfx() {
   RedCircleW = RedCircleImg.width / 2;
   LoadGfx(TriangleImg, u"triangle.png");
   if (!NoSoftKey) {
-    if (!LoadGfx(ArrowsImg, u"arrows.png")) {
-      // Without its image the knob is drawn as a plain light block, so it can still be seen
-      // and taken.
-      int side = ScaleForDisplay(36);
-      CreateBlank(ArrowsImg, Display, 2 * side, side, 0xC0, 0, 0);
-    }
+    LoadKnobImage();
     KnobWidth = (BYTE)(ArrowsImg.width / 2);
     if (!LoadGfx(SliderTrackImg, u"sliden.png"))
       CreateBlank(SliderTrackImg, Display, ScaleForDisplay(202), 1, 0, 1, 0);
@@ -156,7 +173,7 @@ static void FailWithBox(HWND agent) {
 
 static void LogDiagnostics() {
   if (!DebugOn) return;
-  LogPrint(u"%s 0x%0X", kVersionText, (unsigned)GetTickCount());
+  LogPrint(u"%s 0x%0X", kToviVersionText, (unsigned)GetTickCount());
   WCHAR oem[128] = {0};
   if (SystemParametersInfoW(SPI_GETOEMINFO, sizeof(oem), oem, 0)) LogPrint(u"%s", oem);
   OSVERSIONINFOW version = {};

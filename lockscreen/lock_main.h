@@ -10,6 +10,8 @@ void RegisterLockClass(HINSTANCE instance);
 bool CheckInstallLocation();
 void StartVigil2();
 void LoadLockGfx();
+// arrows.png into ArrowsImg; a visible stand-in knob when it cannot be decoded.
+void LoadKnobImage();
 bool IsClockFolder(const WCHAR* folder);
 
 // What a second start asks of the running lock screen.

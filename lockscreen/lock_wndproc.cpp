@@ -4,6 +4,7 @@
 #include "lock_draw.h"
 #include "lock_globals.h"
 #include "lock_timers.h"
+#include "password_pad.h"
 #include "slider.h"
 
 using namespace LockTimer;
@@ -84,6 +85,7 @@ static void OnSettingChange(WPARAM wParam) {
   SetOrientation(Display, mode == GdiMode ? 0 : StartAngle);
   CurAngle = angle;
   LayoutScreen();
+  if (ScreenState == ScreenPassword || ScreenState == ScreenEmergency) LayoutPasswordPad();
   if (ShowAlarm) UpdateAlarmText();
   if (ShowAppointment) {
     LoadAppointments();

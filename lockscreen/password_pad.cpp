@@ -82,20 +82,31 @@ int PadPhoneKeyValue(UINT vk, BYTE bottomRightValue) {
   return -1;
 }
 
-PadMetrics ComputePadMetrics(int screenHeight, int keyW, int keyH, int boxH) {
-  PadMetrics m;
-  m.keyFontSize = (int)(keyW / 3.5);
+PadFonts ComputePadFonts(int screenHeight, int keyW, int keyH, int boxH) {
+  PadFonts f;
+  f.keyFontSize = (int)(keyW / 3.5);
   // A screen too low for the whole pad (landscape at high dpi) leaves no room for the
   // title; the room is then taken as none rather than wrapping round as a byte.
   int room = std::max(0, screenHeight - 4 * keyH - boxH - S(40));
   int title = S(24) < room ? S(24) : room;
-  if (m.keyFontSize < title) {
-    m.gap = (BYTE)S(8);
+  if (f.keyFontSize < title) {
+    f.gap = (BYTE)S(8);
   } else {
-    title = m.keyFontSize;
-    m.gap = (BYTE)S(4);
+    title = f.keyFontSize;
+    f.gap = (BYTE)S(4);
   }
-  m.titleSize = (BYTE)std::min(title, 255);
+  f.titleSize = (BYTE)std::min(title, 255);
+  return f;
+}
+
+PadMetrics ComputePadMetrics(int screenHeight, int topBarHeight, int gap, int titleH, int boxH, int keyH) {
+  PadMetrics m;
+  m.titleY = topBarHeight + gap;
+  m.boxY = m.titleY + titleH + gap;
+  // The grid starts where the curtain behind title and boxes ends.
+  const int gridTop = m.boxY + boxH + gap;
+  m.keyH = std::max(1, std::min(keyH, (screenHeight - gridTop) / 4));
+  m.padKeyY = screenHeight - m.keyH;
   return m;
 }
 
@@ -126,27 +137,6 @@ static void WipePadSecrets() {
   ClearPinRecord(&PadSavedPassword);
 }
 
-void LoadPasswordGfx() {
-  DebugLog(u"PW loading gfx");
-  LoadPadImage(PwBoxImg, u"pwbox.png");
-  LoadPadImage(PwKeyImg, u"pwkey.png");
-  PadMetrics m = ComputePadMetrics(sysHeight, PwKeyImg.width, PwKeyImg.height, PwBoxImg.height);
-  KeyFontSize = m.keyFontSize;
-  PadTitleSize = m.titleSize;
-  PadGap = m.gap;
-  DrawPadTitle(Texts.s_EnterPw, 0, 700);
-  WrongShown = 0;
-  ScaleSurface(PadCurtainImg, Display, TopBarImg, 1, 3 * PadGap + PwBoxImg.height + PadTitleImg.height, 0, 0);
-  memset(PadKeyDown, 0, sizeof PadKeyDown);
-  ClearPasswordEntry();
-  ReadSavedPassword(&PadSavedPassword);
-  PadKeyY = sysHeight - PwKeyImg.height;
-  DebugLog(u"PW keys %d,%d %dx%d", (sysWidth - 3 * PwKeyImg.width) / 2, PadKeyY, PwKeyImg.width, PwKeyImg.height);
-  SetWindowLongW(LockWnd, GWL_EXSTYLE, kPadExStyle);
-  SetAllTimer();
-  PadLabelAlpha = 0;
-}
-
 static void RenderKeyLabel(Surface& slot, int fontHeight, const WCHAR* text, UINT format, int width, int height) {
   RenderText(slot, Display, fontHeight, 700, TextColour, text, format, width, height, 0, ShadowColour,
              TextShadowFlags[0], TextShadowFlags[1]);
@@ -157,6 +147,47 @@ static void LoadSpecialKeyLabels() {
   RenderKeyLabel(GlyphSlots[kPadKeyEmergency], LabelFontHeight, Texts.s_Emergency, DT_CENTER | DT_WORDBREAK,
                  PwKeyImg.width - S(6), PwKeyImg.height);
   RenderKeyLabel(GlyphSlots[kPadKeyCancel], LabelFontHeight, Texts.s_Cancel, DT_SINGLELINE, 0, 0);
+}
+
+void LayoutPasswordPad() {
+  // From the skin's own key image each time: a rotation back to portrait gives the room back.
+  LoadPadImage(PwKeyImg, u"pwkey.png");
+  PadFonts f = ComputePadFonts(sysHeight, PwKeyImg.width, PwKeyImg.height, PwBoxImg.height);
+  KeyFontSize = f.keyFontSize;
+  PadTitleSize = f.titleSize;
+  PadGap = f.gap;
+  if (WrongShown)
+    DrawPadTitle(Texts.s_WrongPw, 0, 600);
+  else
+    DrawPadTitle(Texts.s_EnterPw, 0, 700);
+  const int topBar = S(16);  // the pad is always drawn under the status bar's own height
+  PadMetrics m = ComputePadMetrics(sysHeight, topBar, PadGap, PadTitleImg.height, PwBoxImg.height, PwKeyImg.height);
+  if (m.keyH != PwKeyImg.height && SurfaceHasPixels(PwKeyImg)) {
+    Surface full;
+    CopyRegion(full, PwKeyImg, 0, 0, 0, 0, 0);
+    ScaleSurface(PwKeyImg, Display, full, full.width, m.keyH, 0, 0);
+  }
+  PadKeyY = m.padKeyY;
+  ScaleSurface(PadCurtainImg, Display, TopBarImg, 1, 3 * PadGap + PwBoxImg.height + PadTitleImg.height, 0, 0);
+  // The emergency label wraps within one key.
+  if (ScreenState == ScreenPassword) LoadSpecialKeyLabels();
+  const int g = (sysWidth - 4 * PwBoxImg.width) / 7;
+  DebugLog(u"PW title %d,%d %dx%d boxes %d,%d %dx%d step %d", (sysWidth - PadTitleImg.width) / 2, m.titleY,
+           PadTitleImg.width, PadTitleImg.height, 2 * g, m.boxY, PwBoxImg.width, PwBoxImg.height, PwBoxImg.width + g);
+  DebugLog(u"PW keys %d,%d %dx%d", (sysWidth - 3 * PwKeyImg.width) / 2, PadKeyY, PwKeyImg.width, PwKeyImg.height);
+}
+
+void LoadPasswordGfx() {
+  DebugLog(u"PW loading gfx");
+  LoadPadImage(PwBoxImg, u"pwbox.png");
+  WrongShown = 0;
+  LayoutPasswordPad();
+  memset(PadKeyDown, 0, sizeof PadKeyDown);
+  ClearPasswordEntry();
+  ReadSavedPassword(&PadSavedPassword);
+  SetWindowLongW(LockWnd, GWL_EXSTYLE, kPadExStyle);
+  SetAllTimer();
+  PadLabelAlpha = 0;
 }
 
 void LoadPasswordKeysGfx() {
@@ -288,7 +319,7 @@ void DrawPadScreen(int dx, int alpha, int backgroundAlpha) {
   DrawTopBar(12);
   DrawStatusIcons();
   DrawTopBarCentre();
-  ScrollBanner();
+  // No credit banner here: it would run across the bottom key row.
   if (PadLabelAlpha < 32) PadLabelAlpha = (BYTE)std::min(32, PadLabelAlpha + 8);
 }
 

@@ -36,17 +36,34 @@ int PadReleasedKeyValue(UINT vk);
 // value, VK_TTALK the emergency key; -1 for every other key.
 int PadPhoneKeyValue(UINT vk, BYTE bottomRightValue);
 
-// The pad's metrics from the screen height and its images' sizes.
-struct PadMetrics {
+// The pad's type sizes from the screen height and its images' sizes: the key labels'
+// font, the title's font and the gap above and below the title.
+struct PadFonts {
   int keyFontSize;
   BYTE titleSize;
   BYTE gap;
 };
-PadMetrics ComputePadMetrics(int screenHeight, int keyW, int keyH, int boxH);
+PadFonts ComputePadFonts(int screenHeight, int keyW, int keyH, int boxH);
+
+// Where the pad's rows go on a screen of screenHeight under a status bar of topBarHeight:
+// the title (titleH high) a gap below the bar, the digit boxes (boxH) a gap below the
+// title, and the four key rows from the bottom edge up. The rows are as high as the key
+// image (keyH) where that leaves a gap under the boxes, and lower where the screen is too
+// low for that (landscape): title, boxes and keys never overlap.
+struct PadMetrics {
+  int titleY;
+  int boxY;
+  int keyH;     // height of each key row, at most keyH
+  int padKeyY;  // y of the bottom row
+};
+PadMetrics ComputePadMetrics(int screenHeight, int topBarHeight, int gap, int titleH, int boxH, int keyH);
 
 // ---- the pad on the lock window ---------------------------------------------------------------
 
 void LoadPasswordGfx();
+// Sizes the loaded pad for the current screen: type, title, key rows and curtain. Runs when
+// the pad loads and after every rotation while it is up.
+void LayoutPasswordPad();
 void LoadPasswordKeysGfx();
 void UnloadPasswordGfx();
 void ClearPasswordEntry();

@@ -216,10 +216,9 @@ void UpdateBattery(BYTE percent, BYTE acOnline) {
     }
   } else {
     ChargePulse = 29;
-    if (ShowBattery == 1) {
-      ChargingView = 0;
-      UnloadBatteryGfx();
-    }
+    // The view fades out over the next frames and AnimateBattery frees its images once it
+    // has gone; freeing them now would show black until the fade has run.
+    if (ShowBattery == 1) ChargingView = 0;
   }
   if (!DigitalBattery) {
     SetBrushColor(BatteryBrush, MakeColor(Display, r, g, b));

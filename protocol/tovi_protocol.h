@@ -29,6 +29,12 @@ inline constexpr WCHAR kMuzoTitle[] = u"Muzo";
 // class only.
 inline constexpr WCHAR kPhoneAppClass[] = u"MSCprog";
 
+// The suite's one version, in every program's banner, box titles and version log lines.
+#define TOVI_VERSION u"v2.04"
+inline constexpr WCHAR kToviVersionText[] = u"Tovi " TOVI_VERSION;             // "Tovi v2.04"
+inline constexpr WCHAR kToviByline[] = u"Tovi " TOVI_VERSION u" by Kelo";       // box titles
+inline constexpr WCHAR kVigil2VersionText[] = u"Vigil2 " TOVI_VERSION;         // the agent's log
+
 inline constexpr WCHAR kToviExe[] = u"tovi.exe";
 inline constexpr WCHAR kVigil2Exe[] = u"Vigil2.exe";
 inline constexpr WCHAR kSettingsExe[] = u"ToviSettings.exe";

@@ -373,7 +373,7 @@ void AddLockPainters(PainterTable& t) {
       } else {  // the answer knob
         Knob(cr, w, h, Hex(0x7EE388), pal::GreenDeep);
         SetRgb(cr, pal::White);
-        IconHandset(cr, w / 2, h / 2, 26, -M_PI / 4);
+        IconHandset(cr, w / 2, h / 2, 20, -M_PI / 4);
       }
     });
   };
@@ -382,7 +382,7 @@ void AddLockPainters(PainterTable& t) {
       if (f == 0) {  // faded in as the knob nears the ignore end
         Knob(cr, w, h, Hex(0xFF7B70), pal::RedDeep);
         SetRgb(cr, pal::White);
-        IconHandset(cr, w / 2, h / 2, 26, 0);
+        IconHandset(cr, w / 2, h / 2, 20, 0);
       } else {  // the two-way knob
         SilverKnob(cr, w, h);
         SetRgb(cr, Hex(0x5B6370));

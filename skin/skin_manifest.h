@@ -64,8 +64,11 @@ constexpr int kStatusBarHeight = 16;
 constexpr int kScreenW = 240, kScreenH = 400;
 
 // The slider: the knob runs from the track's left edge + 1 to 152 pixels further, so a
-// knob frame of 48 ends flush with the 202-pixel track's right edge - 1.
-constexpr int kTrackW = 202, kTrackH = 44, kKnobW = 48, kKnobH = 40;
+// knob frame of 48 ends flush with the 202-pixel track's right edge - 1. The lock screen
+// centres the track in the bottom 60 pixels and puts the credit banner and the owner line
+// (13 pixels of text) on the bottom rows, so a track of 32 ends one pixel above them; the
+// knob is lower than the track so it stays inside it.
+constexpr int kTrackW = 202, kTrackH = 32, kKnobW = 48, kKnobH = 28;
 
 // Clock folders inside gfx/ (ClockPath values carry a trailing backslash). Digital
 // glyph widths are chosen so the time presets fit a 240-pixel-wide screen with the

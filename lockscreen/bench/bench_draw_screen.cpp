@@ -78,7 +78,7 @@ void BuildFrame() {
   RenderText(WeatherTextImg, Display, FontHeight, 400, TextColour, u"12\u00B0 Sunny", 0, 0, 0, 0, 0, 0, 0);
   RenderText(AlarmImg, Display, FontHeight, 400, TextColour, u"7:00 in 8 hours", 0, 0, 0, 0, 0, 0, 0);
   RenderText(OwnerImg, Display, StatusFontHeight, 400, TextColour, u"Owner: Kim (555 0100)", 0, 0, 0, 0, 0, 0, 0);
-  RenderText(BannerImg, Display, StatusFontHeight, 400, TextColour, u"Tovi 1.0", 0, 0, 0, 0, 0, 0, 0);
+  RenderText(BannerImg, Display, StatusFontHeight, 400, TextColour, kToviVersionText, 0, 0, 0, 0, 0, 0, 0);
   RenderText(DateImg, Display, FontHeight, 500, TextColour, u"Friday, 18 December", 0, 0, 0, 0, 0, 0, 0);
   RenderText(OperatorImg, Display, StatusFontHeight, 400, TextColour, u"Kelo", 0, 0, 0, 0, 0, 0, 0);
   RenderText(SmallTimeImg, Display, StatusFontHeight, 400, TextColour, u"9:05", 0, 0, 0, 0, 0, 0, 0);

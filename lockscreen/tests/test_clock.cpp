@@ -3,7 +3,9 @@
 // folder kinds and their 12/24-hour formats, and the date line, with the installed skin.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ce.h"
 #include "clock_date.h"
@@ -153,6 +155,37 @@ TEST_F(InstalledClock, BackgroundClockTakesTheDColonAndAmPmMarks) {
   SetClock(21, 5, 0);
   UpdateTime(false);
   ExpectGlyphs(u"clockD\\", u"21C05");
+}
+
+// On the background clock the blank digit and the D colon are glyphs, not part of the time:
+// the once-a-second check sees "09:05" both times and loads nothing, and the next minute
+// loads only the digit that changed. The glyph files are swapped behind the clock's back,
+// so any reload would show.
+TEST_F(InstalledClock, BackgroundClockReloadsOnlyTheDigitsThatChange) {
+  Use(u"clockD\\", u"h':'mm tt");
+  ExpectGlyphs(u"clockD\\", u"B9D05");
+  EXPECT_EQ(std::u16string(TimeText), u"09:05") << "the time as shown, without the colon marker";
+  std::vector<std::vector<uint16_t>> before;
+  for (int i = 0; i < 5; i++)
+    before.emplace_back(GlyphSlots[i].pixels, GlyphSlots[i].pixels + GlyphSlots[i].width * GlyphSlots[i].height);
+  const std::string folder = dev().HostPath("\\Program Files\\Tovi\\gfx\\clockD");
+  for (const char* name : {"b.png", "D.png", "9.png", "0.png", "5.png"})
+    std::filesystem::copy_file(folder + "/7.png", folder + "/" + name, std::filesystem::copy_options::overwrite_existing);
+  auto unchanged = [&](int i) {
+    const Surface& g = GlyphSlots[i];
+    return std::vector<uint16_t>(g.pixels, g.pixels + g.width * g.height) == before[i];
+  };
+
+  SetClock(9, 5, 8);
+  UpdateTime(false);
+  for (int i = 0; i < 5; i++) EXPECT_TRUE(unchanged(i)) << "slot " << i << " reloaded within the minute";
+
+  SetClock(9, 6, 0);
+  UpdateTime(false);
+  for (int i = 0; i < 4; i++) EXPECT_TRUE(unchanged(i)) << "slot " << i << " reloaded for another digit";
+  Surface six;
+  Expected(six, u"clockD\\", u"6");
+  EXPECT_TRUE(Same(GlyphSlots[4], six)) << "the minute's last digit";
 }
 
 TEST_F(InstalledClock, AnalogClockTurnsTheHandsByQuarter) {

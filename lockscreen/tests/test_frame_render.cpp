@@ -3,6 +3,10 @@
 // transitions' frame counts and final alphas, the charging view and the text shadows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "animations.h"
@@ -10,7 +14,9 @@
 #include "device_fixture.h"
 #include "frame_render.h"
 #include "layout.h"
+#include "lock_main.h"
 #include "look_test_support.h"
+#include "status_bar.h"
 #include "text_render.h"
 
 namespace {
@@ -348,6 +354,103 @@ TEST_F(Frame, ShadowAndGlowGrowTheTextAndGiveItAnAlphaPlane) {
   EXPECT_EQ(glow.width, plain.width + 4 * g);
   EXPECT_EQ(glow.height, plain.height + 4 * g);
   EXPECT_TRUE(SurfaceHasAlpha(glow));
+}
+
+// An incoming call slides the lock away without the slider's end action, while the
+// caption's highlight is still sweeping: the sweep stays off for the whole slide.
+std::vector<int> g_highlightAtPresent;
+void RecordHighlight(DisplayEngine&, void*) { g_highlightAtPresent.push_back(HighlightPos); }
+
+TEST_F(Frame, CaptionSweepStaysOffWhileTheLockSlidesOut) {
+  SetSliderText(u"slide to unlock");
+  LayoutScreen();
+  for (bool fast : {true, false}) {
+    SweepCount = 1;
+    HighlightPos = 5 * kHighlightStep;  // mid-sweep
+    g_highlightAtPresent.clear();
+    Display.onPresent = RecordHighlight;
+    AnimateUnlock(true, fast);
+    Display.onPresent = CountPresent;
+    ASSERT_EQ(g_highlightAtPresent.size(), fast ? 4u : 6u);
+    for (size_t f = 0; f < g_highlightAtPresent.size(); f++)
+      EXPECT_EQ(g_highlightAtPresent[f], kHighlightOff) << "frame " << f << (fast ? " fast" : " normal");
+    EXPECT_EQ(HighlightPos, 0) << "back on once the slide is over";
+  }
+}
+
+// Unplugging fades the charging view out over four frames; each of them still shows the
+// battery where it stood, and the wallpaper follows. No frame in between is black there.
+std::vector<bool> g_batteryShown;
+int g_batteryW = 0, g_batteryH = 0;  // where the view stood
+void RecordBattery(DisplayEngine& d, void*) {
+  bool ink = false;
+  for (int y = BatteryY; y < BatteryY + g_batteryH && !ink; y++)
+    for (int x = Battery1X; x < Battery1X + g_batteryW && !ink; x++) ink = d.backBuffer[y * d.screenWidth + x];
+  g_batteryShown.push_back(ink);
+}
+
+TEST_F(Frame, UnplugFadesTheChargingViewOutWithoutABlackFrame) {
+  ASSERT_TRUE(dev().Install());
+  wcscpy_s(InstallDir, u"\\Program Files\\Tovi");
+  CreateBlank(WallpaperImg, Display, 240, 400, 0x40, 0, 0);
+  ShowBattery = 1;
+  BatteryViewAlpha = 0;
+  UpdateBattery(60, 1);
+  ASSERT_TRUE(ChargingView);
+  for (int i = 0; i < 10; i++) DrawScreen(32, 32);
+  ASSERT_EQ(BatteryViewAlpha, 32);
+
+  g_batteryW = Battery3X + Battery3Img.width - Battery1X;
+  g_batteryH = Battery1Img.height;
+  ASSERT_GT(g_batteryH, 0);
+  UpdateBattery(60, 0);
+  g_batteryShown.clear();
+  Display.onPresent = RecordBattery;
+  int frames = 0;
+  while (IsChargingView() && frames < 20) {
+    DrawScreen(32, 32);
+    frames++;
+  }
+  Display.onPresent = CountPresent;
+  EXPECT_EQ(frames, 4) << "32 down to 0 by 8";
+  ASSERT_EQ(g_batteryShown.size(), 4u);
+  for (size_t f = 0; f < g_batteryShown.size(); f++) EXPECT_TRUE(g_batteryShown[f]) << "fade-out frame " << f;
+  EXPECT_EQ(Battery2Img.width, 0) << "the images go once the view has faded";
+  DrawScreen(32, 32);
+  EXPECT_EQ(Pixel(120, 200), Pixel(5, 200)) << "then the wallpaper, also where the battery was";
+  EXPECT_NE(Pixel(120, 200), 0);
+  ShowBattery = 0;
+}
+
+// arrows.png that does not decode: the knob that stands in is still seen and can be
+// aimed at, drawn as the lock screen draws it (keyed on its first pixel).
+TEST_F(Frame, FallbackKnobIsVisible) {
+  const std::string gfx = dev().HostPath("\\Skin\\gfx");
+  std::filesystem::create_directories(gfx);
+  {
+    std::ofstream bad(gfx + "/arrows.png", std::ios::binary);
+    bad << "not a picture";
+  }
+  wcscpy_s(InstallDir, u"\\Skin");
+  LoadKnobImage();
+  ASSERT_GT(ArrowsImg.width, 0);
+  KnobWidth = (BYTE)(ArrowsImg.width / 2);
+  BeginDraw(Display);
+  ClearScreen(Display, 0);
+  DrawImage(ArrowsImg, Display, 20, 20, KnobWidth, 0, 0, 0, RopColorKey, 32);
+  EndDraw(Display);
+  int inked = 0;
+  std::vector<uint16_t> colours;
+  for (int y = 20; y < 20 + ArrowsImg.height; y++)
+    for (int x = 20; x < 20 + KnobWidth; x++) {
+      uint16_t p = Pixel(x, y);
+      if (!p) continue;
+      inked++;
+      if (std::find(colours.begin(), colours.end(), p) == colours.end()) colours.push_back(p);
+    }
+  EXPECT_GT(inked, KnobWidth * ArrowsImg.height / 2) << "most of the knob shows";
+  EXPECT_GE(colours.size(), 2u) << "a shape on it, not one flat colour";
+  EXPECT_EQ(Pixel(20 + KnobWidth, 20 + ArrowsImg.height / 2), 0) << "one frame wide";
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ TEST_F(LockE2E, StartReportsToTheAgent) {
   EXPECT_GE(agent.IndexOf(WM_CallerReady), states);
   EXPECT_TRUE(ToviVisible());
   EXPECT_EQ(dev().Ctl({"foreground"}).out.substr(0, 4), "Tovi");
+  // The version line names the suite's one version, as the agent's log and the first-run
+  // box do.
+  EXPECT_TRUE(LogHas("Tovi v2.04 0x")) << ToviLog();
 }
 
 // A call ringing at start: the caller screen takes the window, so no lock sequence runs.

@@ -194,25 +194,63 @@ TEST(PadHardwareKeys, PhoneKeys) {
 
 // ---- metrics -------------------------------------------------------------------------------
 
-TEST(PadMetricsTest, PortraitAndLandscape) {
+TEST(PadMetricsTest, FontsInPortraitAndLandscape) {
   ScaleShift = 1;
   // 480 x 800, keys 160 x 88, box 80 x 72: room 296; title 48 > key font 45.
-  PadMetrics p = ComputePadMetrics(800, 160, 88, 72);
+  PadFonts p = ComputePadFonts(800, 160, 88, 72);
   EXPECT_EQ(p.keyFontSize, 45);
   EXPECT_EQ(p.titleSize, 48);
   EXPECT_EQ(p.gap, 16);
   // 800 x 480: no room for a title (480 - 352 - 72 - 80 < 0): the key font's size, and
   // never a wrapped-round byte.
-  PadMetrics l = ComputePadMetrics(480, 160, 88, 72);
+  PadFonts l = ComputePadFonts(480, 160, 88, 72);
   EXPECT_EQ(l.keyFontSize, 45);
   EXPECT_EQ(l.titleSize, 45);
   EXPECT_EQ(l.gap, 8);
   ScaleShift = 0;
   // 240 x 320 at 96 dpi, keys 80 x 44, box 40 x 36: room 68, title 24 > 22.
-  PadMetrics s = ComputePadMetrics(320, 80, 44, 36);
+  PadFonts s = ComputePadFonts(320, 80, 44, 36);
   EXPECT_EQ(s.keyFontSize, 22);
   EXPECT_EQ(s.titleSize, 24);
   EXPECT_EQ(s.gap, 8);
+}
+
+// The default skin's pad on both densities in both orientations: title, boxes and the four
+// key rows are stacked without overlap, the rows keep the key image's height wherever the
+// screen has room for it, and the grid still reaches the bottom edge.
+TEST(PadMetricsTest, TitleBoxesAndKeysNeverOverlap) {
+  const struct {
+    int shift, height;
+    bool roomForFullKeys;
+  } screens[] = {{1, 800, true}, {1, 480, false}, {0, 400, true}, {0, 240, false}};
+  for (const auto& sc : screens) {
+    ScaleShift = (BYTE)sc.shift;
+    const int keyH = 44 << sc.shift, boxH = 36 << sc.shift, topBar = 16 << sc.shift;
+    PadFonts f = ComputePadFonts(sc.height, 80 << sc.shift, keyH, boxH);
+    const int titleH = f.titleSize * 6 / 5;  // a line of text is a little taller than its font
+    PadMetrics m = ComputePadMetrics(sc.height, topBar, f.gap, titleH, boxH, keyH);
+    SCOPED_TRACE(sc.height);
+    EXPECT_EQ(m.titleY, topBar + f.gap);
+    EXPECT_GE(m.boxY, m.titleY + titleH) << "boxes below the title";
+    const int gridTop = m.padKeyY - 3 * m.keyH;
+    EXPECT_GE(gridTop, m.boxY + boxH) << "keys below the boxes";
+    EXPECT_EQ(m.padKeyY + m.keyH, sc.height) << "the bottom row ends at the screen's edge";
+    EXPECT_LE(m.keyH, keyH);
+    if (sc.roomForFullKeys) {
+      EXPECT_EQ(m.keyH, keyH);
+      EXPECT_EQ(m.padKeyY, sc.height - keyH);
+    } else {
+      EXPECT_GT(m.keyH, keyH * 3 / 4) << "lower rows, still large enough to hit";
+      EXPECT_LT(gridTop - (m.boxY + boxH), f.gap + 4) << "no more shrinking than the gap needs";
+    }
+  }
+  ScaleShift = 0;
+}
+
+TEST(PadMetricsTest, AScreenWithNoRoomAtAllKeepsOnePixelRows) {
+  PadMetrics m = ComputePadMetrics(100, 32, 8, 60, 72, 88);
+  EXPECT_EQ(m.keyH, 1);
+  EXPECT_EQ(m.padKeyY, 99);
 }
 
 }  // namespace

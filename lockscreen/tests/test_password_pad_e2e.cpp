@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ce.h"
 #include "device_fixture.h"
 #include "lock_e2e_support.h"
+#include "password_pad.h"
 #include "pin_record.h"
 #include "tovi_protocol.h"
 
@@ -193,5 +195,104 @@ TEST_F(PadE2E, UnusableRecordTurnsThePasswordOff) {
   EXPECT_TRUE(LogHas("PasswordLock: no usable SavedPassword, lock off"));
   EXPECT_EQ(ToviLog().find("PW loading gfx"), std::string::npos);
 }
+
+// ---- the pad's layout in both orientations at both densities ------------------------------
+
+struct PadScreen {
+  const char* name;
+  std::vector<std::string> startArgs;
+  int width, height;  // portrait
+};
+
+void PrintTo(const PadScreen& s, std::ostream* out) { *out << s.name; }
+
+struct Rect {
+  int x, y, w, h;
+  bool Meets(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+  bool Inside(int sw, int sh) const { return x >= 0 && y >= 0 && x + w <= sw && y + h <= sh; }
+};
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << r.x << "," << r.y << " " << r.w << "x" << r.h;
+}
+
+class PadLayoutE2E : public PadE2E, public ::testing::WithParamInterface<PadScreen> {
+ protected:
+  std::vector<std::string> StartArgs() const override { return GetParam().startArgs; }
+  int Layouts() {
+    std::string log = ToviLog();
+    int n = 0;
+    for (size_t at = log.find("PW keys "); at != std::string::npos; at = log.find("PW keys ", at + 1)) n++;
+    return n;
+  }
+  // Waits for a layout after the first `seen` ones and checks it on a screen of sw x sh:
+  // title, boxes and keys inside the screen and apart, and each key's centre on that key.
+  void CheckLayout(int seen, int sw, int sh) {
+    ASSERT_TRUE(Eventually([&] { return Layouts() > seen; })) << ToviLog();
+    ASSERT_TRUE(WaitForPad());
+    std::string log = ToviLog();
+    size_t at = log.rfind("PW title ");
+    ASSERT_NE(at, std::string::npos);
+    Rect title, box;
+    int step = 0;
+    ASSERT_EQ(sscanf(log.c_str() + at, "PW title %d,%d %dx%d boxes %d,%d %dx%d step %d", &title.x, &title.y, &title.w,
+                     &title.h, &box.x, &box.y, &box.w, &box.h, &step),
+              9);
+    std::vector<std::pair<std::string, Rect>> parts = {{"title", title}};
+    for (int i = 0; i < 4; i++) parts.push_back({"box " + std::to_string(i), {box.x + i * step, box.y, box.w, box.h}});
+    for (int k = 0; k < 12; k++) {
+      Rect key = {left_ + (k % 3) * keyW_, padKeyY_ - (k / 3) * keyH_, keyW_, keyH_};
+      parts.push_back({"key " + std::to_string(k), key});
+      EXPECT_EQ(PadKeyIndexAt(key.x + key.w / 2, key.y + key.h / 2, left_, padKeyY_, keyW_, keyH_), k);
+    }
+    for (size_t a = 0; a < parts.size(); a++) {
+      EXPECT_TRUE(parts[a].second.Inside(sw, sh)) << parts[a].first << " " << parts[a].second;
+      for (size_t b = a + 1; b < parts.size(); b++) {
+        bool twoKeys = parts[a].first.rfind("key", 0) == 0 && parts[b].first.rfind("key", 0) == 0;
+        if (!twoKeys)
+          EXPECT_FALSE(parts[a].second.Meets(parts[b].second))
+              << parts[a].first << " " << parts[a].second << " meets " << parts[b].first << " " << parts[b].second;
+      }
+    }
+  }
+  void OpenPad() {
+    ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:01:05"}).status, 0);
+    SlideToUnlock();
+  }
+};
+
+// Opened in portrait, turned to landscape and back with the pad up: laid out again each
+// time, and the PIN typed on the turned pad unlocks.
+TEST_P(PadLayoutE2E, PortraitPadFollowsEachRotation) {
+  const PadScreen& s = GetParam();
+  FakeAgent agent;
+  StartLocked(agent);
+  OpenPad();
+  CheckLayout(0, s.width, s.height);
+  ASSERT_EQ(dev().Ctl({"rotate", "1"}).status, 0);
+  CheckLayout(1, s.height, s.width);
+  ASSERT_EQ(dev().Ctl({"rotate", "0"}).status, 0);
+  CheckLayout(2, s.width, s.height);
+  ASSERT_EQ(dev().Ctl({"rotate", "1"}).status, 0);
+  CheckLayout(3, s.height, s.width);
+  TapPin("1234");
+  EXPECT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
+}
+
+TEST_P(PadLayoutE2E, LandscapePad) {
+  const PadScreen& s = GetParam();
+  FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"rotate", "1"}).status, 0);
+  ASSERT_TRUE(LogHas("WM_SETTINGCHANGE")) << ToviLog();
+  OpenPad();
+  CheckLayout(0, s.height, s.width);
+  TapPin("1234");
+  EXPECT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PadLayoutE2E,
+                         ::testing::Values(PadScreen{"d192", {}, 480, 800},
+                                           PadScreen{"d96", {"--size", "240x400", "--dpi", "96"}, 240, 400}),
+                         [](const ::testing::TestParamInfo<PadScreen>& info) { return std::string(info.param.name); });
 
 }  // namespace
