@@ -17,6 +17,16 @@ void FailWith(DWORD fallback) {
   if (GetLastError() == 0) SetLastError(fallback);
 }
 
+// FORMAT_565 or FORMAT_555 for a 16-bit RGB surface with those masks, else 0.
+int SurfacePixelFormat(const DDSURFACEDESC& desc) {
+  const DDPIXELFORMAT& pf = desc.ddpfPixelFormat;
+  if (!(desc.dwFlags & DDSD_PIXELFORMAT) || !(pf.dwFlags & DDPF_RGB) || pf.dwRGBBitCount != 16 || pf.dwBBitMask != 0x001F)
+    return 0;
+  if (pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0) return FORMAT_565;
+  if (pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0) return FORMAT_555;
+  return 0;
+}
+
 void ReleaseDirectDrawObjects(DisplayEngine& d) {
   if (d.primarySurface) {
     d.primarySurface->Release();
@@ -116,8 +126,16 @@ bool OpenDirectDraw(DisplayEngine& d) {
   d.frameXStride = d.surfaceDesc.lXPitch;
   d.frameBuffer = static_cast<uint8_t*>(d.surfaceDesc.lpSurface);
   d.primarySurface->Unlock(nullptr);
-  // The primary surface is taken as RGB565 whatever it reports.
-  SetDisplayPixelFormat(d, true);
+  // The back buffer is copied to the surface as it stands, so it must be drawn in the
+  // surface's own format: RGB565 or RGB555 by its masks; anything else is refused, as the
+  // raw buffer refuses an unknown format, so the engine can try the other way in.
+  const int format = SurfacePixelFormat(d.surfaceDesc);
+  if (!format) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    ReleaseDirectDrawObjects(d);
+    return false;
+  }
+  SetDisplayPixelFormat(d, format == FORMAT_565);
   return true;
 }
 

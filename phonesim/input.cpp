@@ -90,9 +90,10 @@ uint64_t RouteStylus(int kind, int x, int y) {
     if (kind != 1) LogEvent("stylus %s %d,%d ignored: the display is off", names[kind], x, y);
     return 0;
   }
-  uint64_t hwnd = ForegroundWindow();
+  int32_t cx = x, cy = y;
+  uint64_t hwnd = StylusTarget(cx, cy);
   if (!hwnd) return 0;
-  PostToWindow(hwnd, messages[kind], kind == 2 ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+  PostToWindow(hwnd, messages[kind], kind == 2 ? 0 : MK_LBUTTON, MAKELPARAM(cx, cy));
   if (kind != 1) LogEvent("stylus %s %d,%d -> 0x%llX", names[kind], x, y, (unsigned long long)hwnd);
   return hwnd;
 }

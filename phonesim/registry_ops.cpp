@@ -11,12 +11,16 @@ namespace {
 struct KeyArgs {
   uint32_t root;
   std::u16string path;
+  uint32_t baseLen;  // the part of path that is the caller's open key
+  uint64_t serial;   // when that key was opened (RegStoreSerial)
 };
 
 KeyArgs ReadKey(wire::Reader& r) {
   KeyArgs k;
   k.root = r.u32();
   r.text(k.path);  // a null path is the root itself
+  k.baseLen = r.u32();
+  k.serial = r.u64();
   return k;
 }
 
@@ -26,50 +30,11 @@ std::u16string ReadName(wire::Reader& r) {
   return s;
 }
 
-void OnCreateKey(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
-  KeyArgs k = ReadKey(req);
-  bool created = false;
-  LONG err = req.failed() ? ERROR_INVALID_PARAMETER : RegStoreCreateKey(k.root, k.path, &created);
-  reply.i32(err).u32(created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY);
-}
-
-void OnOpenKey(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
-  KeyArgs k = ReadKey(req);
-  std::u16string canon;
-  LONG err;
-  if (req.failed() || !RegValidRoot(k.root)) err = RegValidRoot(k.root) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
-  else if (!RegNormalizePath(k.path, canon)) err = ERROR_INVALID_PARAMETER;
-  else err = Hive().KeyExists(k.root, canon) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-  reply.i32(err);
-}
-
-void OnQueryValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
-  KeyArgs k = ReadKey(req);
-  std::u16string name = ReadName(req);
-  RegValue v;
-  LONG err = req.failed() ? ERROR_INVALID_PARAMETER : RegStoreGetValue(k.root, k.path, name, v);
-  reply.i32(err).u32(v.type).blob(v.data.data(), v.data.size());
-}
-
-void OnSetValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
-  KeyArgs k = ReadKey(req);
-  std::u16string name = ReadName(req);
-  uint32_t type = req.u32();
-  std::vector<uint8_t> data = req.blob();
-  bool createKey = req.u8() != 0;
-  LONG err = req.failed() ? ERROR_INVALID_PARAMETER : RegStoreSetValue(k.root, k.path, name, type, data, createKey);
-  reply.i32(err);
-}
-
-void OnDeleteKey(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
-  KeyArgs k = ReadKey(req);
-  reply.i32(req.failed() ? ERROR_INVALID_PARAMETER : RegStoreDeleteKey(k.root, k.path));
-}
-
-void OnDeleteValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
-  KeyArgs k = ReadKey(req);
-  std::u16string name = ReadName(req);
-  reply.i32(req.failed() ? ERROR_INVALID_PARAMETER : RegStoreDeleteValue(k.root, k.path, name));
+// Call once the whole request is read: a short request, or a handle whose key was
+// deleted after it was opened, fails before the op does anything.
+LONG Check(const wire::Reader& req, const KeyArgs& k) {
+  if (req.failed() || k.baseLen > k.path.size()) return ERROR_INVALID_PARAMETER;
+  return RegStoreDeletedSince(k.root, k.path.substr(0, k.baseLen), k.serial) ? ERROR_KEY_DELETED : ERROR_SUCCESS;
 }
 
 bool Canon(const KeyArgs& k, std::u16string& canon, LONG& err) {
@@ -79,12 +44,61 @@ bool Canon(const KeyArgs& k, std::u16string& canon, LONG& err) {
   return false;
 }
 
+void OnCreateKey(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
+  KeyArgs k = ReadKey(req);
+  bool created = false;
+  LONG err = Check(req, k);
+  if (!err) err = RegStoreCreateKey(k.root, k.path, &created);
+  reply.i32(err).u32(created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY).u64(RegStoreSerial());
+}
+
+void OnOpenKey(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
+  KeyArgs k = ReadKey(req);
+  std::u16string canon;
+  LONG err = Check(req, k);
+  if (!err && Canon(k, canon, err)) err = Hive().KeyExists(k.root, canon) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  reply.i32(err).u64(RegStoreSerial());
+}
+
+void OnQueryValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
+  KeyArgs k = ReadKey(req);
+  std::u16string name = ReadName(req);
+  RegValue v;
+  LONG err = Check(req, k);
+  if (!err) err = RegStoreGetValue(k.root, k.path, name, v);
+  reply.i32(err).u32(v.type).blob(v.data.data(), v.data.size());
+}
+
+void OnSetValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
+  KeyArgs k = ReadKey(req);
+  std::u16string name = ReadName(req);
+  uint32_t type = req.u32();
+  std::vector<uint8_t> data = req.blob();
+  bool createKey = req.u8() != 0;
+  LONG err = Check(req, k);
+  if (!err) err = RegStoreSetValue(k.root, k.path, name, type, data, createKey);
+  reply.i32(err);
+}
+
+void OnDeleteKey(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
+  KeyArgs k = ReadKey(req);
+  LONG err = Check(req, k);
+  reply.i32(err ? err : RegStoreDeleteKey(k.root, k.path));
+}
+
+void OnDeleteValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
+  KeyArgs k = ReadKey(req);
+  std::u16string name = ReadName(req);
+  LONG err = Check(req, k);
+  reply.i32(err ? err : RegStoreDeleteValue(k.root, k.path, name));
+}
+
 void OnEnumKey(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
   KeyArgs k = ReadKey(req);
   uint32_t index = req.u32();
   std::u16string canon, name;
-  LONG err = ERROR_INVALID_PARAMETER;
-  if (!req.failed() && Canon(k, canon, err)) err = Hive().EnumKey(k.root, canon, index, name);
+  LONG err = Check(req, k);
+  if (!err && Canon(k, canon, err)) err = Hive().EnumKey(k.root, canon, index, name);
   reply.i32(err).text(name);
 }
 
@@ -93,16 +107,16 @@ void OnEnumValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
   uint32_t index = req.u32();
   std::u16string canon, name;
   RegValue v;
-  LONG err = ERROR_INVALID_PARAMETER;
-  if (!req.failed() && Canon(k, canon, err)) err = Hive().EnumValue(k.root, canon, index, name, v);
+  LONG err = Check(req, k);
+  if (!err && Canon(k, canon, err)) err = Hive().EnumValue(k.root, canon, index, name, v);
   reply.i32(err).text(name).u32(v.type).blob(v.data.data(), v.data.size());
 }
 
 void OnFlush(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
   KeyArgs k = ReadKey(req);
   std::u16string canon;
-  LONG err = ERROR_INVALID_PARAMETER;
-  if (!req.failed() && Canon(k, canon, err)) err = Hive().Flush();
+  LONG err = Check(req, k);
+  if (!err && Canon(k, canon, err)) err = Hive().Flush();
   reply.i32(err);
 }
 
@@ -120,7 +134,8 @@ void OnNotify(Client& from, uint32_t, wire::Reader& req, wire::Writer& reply) {
   s.mask = req.u32();
   req.u32();  // the target value: only used by comparisons this device does not offer
   uint32_t id = 0;
-  HRESULT hr = req.failed() ? E_INVALIDARG : RegNotifyAdd(&from, s, &id);
+  LONG err = Check(req, k);
+  HRESULT hr = err == ERROR_INVALID_PARAMETER ? E_INVALIDARG : err ? HRESULT_FROM_WIN32(err) : RegNotifyAdd(&from, s, &id);
   reply.i32(hr).u32(id);
 }
 

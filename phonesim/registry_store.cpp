@@ -2,6 +2,7 @@
 #include "registry_store.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "registry_notify.h"
@@ -12,6 +13,13 @@ namespace sim {
 namespace {
 
 std::unique_ptr<RegHive> g_hive;
+
+// Key deletions: the serial of the latest deletion of each deleted key (root, folded
+// canonical path). The serial counts deletions since the daemon started; handles do not
+// outlive the daemon, so the table need not either. Subkeys are not listed: a deletion
+// covers everything below the key.
+uint64_t g_deleteSerial = 0;
+std::map<std::pair<uint32_t, std::u16string>, uint64_t> g_deleted;
 
 bool Canon(uint32_t root, const std::u16string& path, std::u16string& canon) {
   return RegValidRoot(root) && RegNormalizePath(path, canon);
@@ -62,8 +70,26 @@ LONG RegStoreDeleteKey(uint32_t root, const std::u16string& path) {
   std::u16string canon;
   if (!Canon(root, path, canon)) return BadPath(root);
   LONG err = Hive().DeleteKey(root, canon);
-  if (!err) RegNotifyChanged(root, canon, nullptr);
+  if (!err) {
+    g_deleted[{root, RegFold(canon)}] = ++g_deleteSerial;
+    RegNotifyChanged(root, canon, nullptr);
+  }
   return err;
+}
+
+uint64_t RegStoreSerial() { return g_deleteSerial; }
+
+bool RegStoreDeletedSince(uint32_t root, const std::u16string& path, uint64_t serial) {
+  std::u16string canon;
+  if (serial >= g_deleteSerial || !Canon(root, path, canon) || canon.empty()) return false;
+  // The key itself, then each key above it.
+  for (std::u16string key = RegFold(canon);;) {
+    auto it = g_deleted.find({root, key});
+    if (it != g_deleted.end() && it->second > serial) return true;
+    size_t cut = key.rfind(u'\\');
+    if (cut == std::u16string::npos) return false;
+    key.resize(cut);
+  }
 }
 
 LONG RegStoreDeleteValue(uint32_t root, const std::u16string& path, const std::u16string& name) {

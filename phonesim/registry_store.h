@@ -33,6 +33,12 @@ LONG RegStoreGetValue(uint32_t root, const std::u16string& path, const std::u16s
 // Checks a value name: at most REG_MAX_NAME characters, no NUL.
 bool RegValidName(const std::u16string& name);
 
+// Open handles: a program's key handle remembers RegStoreSerial() from when it was
+// opened; the key it names counts as deleted for it once that key or one above it has
+// been deleted since, even when a key of the same name was created again.
+uint64_t RegStoreSerial();
+bool RegStoreDeletedSince(uint32_t root, const std::u16string& path, uint64_t serial);
+
 }  // namespace sim
 
 // The state-store helpers of the daemon. The key is created when missing. Results: true

@@ -35,6 +35,10 @@ bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam);
 
 // The window table, for areas that deliver input or broadcasts.
 uint64_t ForegroundWindow();  // 0 when none
+// The window the stylus goes to: the capture window while it belongs to the foreground
+// window's thread, else the foreground window (0 when none). x and y, screen pixels on
+// entry, become that window's client coordinates.
+uint64_t StylusTarget(int32_t& x, int32_t& y);
 // Posts to every visible top-level window (WM_SETTINGCHANGE on a rotation, ...).
 void BroadcastToTopLevel(uint32_t msg, uint64_t wparam, int64_t lparam);
 // Posts to every top-level window, hidden ones included (as HWND_BROADCAST).

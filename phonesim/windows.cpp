@@ -27,6 +27,7 @@ constexpr uint64_t kDesktop = 0x10010;
 std::map<uint64_t, Window> g_win;
 std::vector<uint64_t> g_z;  // top-level windows, front first
 uint64_t g_fg = 0, g_focus = 0;
+uint64_t g_capture = 0;  // the window holding the stylus capture
 uint64_t g_nextHwnd = 0x10020;
 
 struct PendingSend {
@@ -142,6 +143,15 @@ uint64_t TopOf(uint64_t hwnd) {
   return w ? w->hwnd : 0;
 }
 
+bool SameThread(const Window* a, const Window* b) { return a && b && a->owner == b->owner && a->tid == b->tid; }
+
+// Gives the capture to `to` (0: nobody); the window that loses it hears of it.
+void MoveCapture(uint64_t to) {
+  uint64_t old = g_capture;
+  g_capture = to;
+  if (old && old != to && Find(old)) Notify(old, WM_CAPTURECHANGED, 0, (int64_t)to);
+}
+
 void Activate(uint64_t hwnd) {
   hwnd = TopOf(hwnd);
   if (hwnd) ZRaise(hwnd);
@@ -151,6 +161,9 @@ void Activate(uint64_t hwnd) {
   }
   uint64_t old = g_fg;
   g_fg = hwnd;
+  // A window in front on another thread ends the capture: the stylus then goes to the
+  // window in front (a lock screen brought up over a drag gets the rest of it).
+  if (g_capture && !SameThread(Find(g_capture), Find(hwnd))) MoveCapture(0);
   if (old && Find(old)) Notify(old, WM_ACTIVATE, WA_INACTIVE, (int64_t)SameThreadOrZero(old, hwnd));
   if (hwnd) Notify(hwnd, WM_ACTIVATE, WA_ACTIVE, (int64_t)SameThreadOrZero(hwnd, old));
   SetFocusTo(hwnd);
@@ -184,6 +197,7 @@ void RemoveWindow(uint64_t hwnd) {
   for (uint64_t k : kids) RemoveWindow(k);
   bool wasFg = g_fg == hwnd;
   if (g_focus == hwnd || TopOf(g_focus) == hwnd) g_focus = 0;
+  if (g_capture == hwnd) g_capture = 0;
   ZRemove(hwnd);
   g_win.erase(hwnd);
   if (wasFg) {
@@ -589,6 +603,26 @@ void OnRegisterMsg(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
   reply.u32(it->second);
 }
 
+// action 0: GetCapture, 1: SetCapture(hwnd), 2: ReleaseCapture. The reply names the
+// capture window only when it is the calling thread's.
+void OnCapture(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
+  uint32_t tid = q.u32();
+  uint8_t action = q.u8();
+  uint64_t hwnd = q.u64();
+  InlineScope scope(from, tid);
+  wire::Writer f;
+  Window* held = Find(g_capture);
+  bool callers = held && held->owner == &from && held->tid == tid;
+  f.u64(callers ? g_capture : 0);
+  Window* w = Find(hwnd);
+  bool ok = !q.failed();
+  if (ok && action == 1 && w && w->owner == &from && w->tid == tid)
+    MoveCapture(hwnd);
+  else if (ok && action == 2 && callers)
+    MoveCapture(0);
+  scope.Finish(reply, f);
+}
+
 void OnClientGone(Client& c) {
   // Senders waiting on this program get 0; its own waits are dropped.
   for (auto it = g_sends.begin(); it != g_sends.end();) {
@@ -637,6 +671,7 @@ struct Ops {
     RegisterOp(wire::OpWinSendDone, OnSendDone);
     RegisterOp(wire::OpWinInvalidate, OnInvalidate);
     RegisterOp(wire::OpWinRegisterMsg, OnRegisterMsg);
+    RegisterOp(wire::OpWinCapture, OnCapture);
   }
 } g_ops;
 
@@ -653,6 +688,15 @@ bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam) 
 }
 
 uint64_t ForegroundWindow() { return g_fg; }
+
+uint64_t StylusTarget(int32_t& x, int32_t& y) {
+  uint64_t target = SameThread(Find(g_capture), Find(g_fg)) ? g_capture : g_fg;
+  for (Window* w = Find(target); w; w = w->parent ? Find(w->parent) : nullptr) {
+    x -= w->x;
+    y -= w->y;
+  }
+  return target;
+}
 
 void BroadcastToTopLevel(uint32_t msg, uint64_t wparam, int64_t lparam) {
   std::vector<uint64_t> list;

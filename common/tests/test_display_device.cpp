@@ -99,13 +99,50 @@ INSTANTIATE_TEST_SUITE_P(
                       InitCase{{"--ddraw", "0", "--format", "bad"}, 1, -1, 0, false},
                       InitCase{{"--ddraw", "0", "--format", "bad"}, 2, -1, 0, false},
                       InitCase{{"--format", "rgb555"}, 1, 1, RawBuffer, true},
-                      // DirectDraw's primary surface is taken as RGB565 whatever it is.
-                      InitCase{{"--format", "rgb555"}, 2, 1, DirectDraw, false},
+                      // DirectDraw's primary surface says RGB555 by its masks.
+                      InitCase{{"--format", "rgb555"}, 2, 1, DirectDraw, true},
                       InitCase{{"--oem", "HTC Touch Pro2"}, 2, 1, RawBuffer, false},
                       InitCase{{"--oem", "HTC Touch HD2"}, 2, 1, DirectDraw, false},
                       InitCase{{"--oem", "Palm Treo 800w"}, 1, 1, DirectDraw, false},
                       InitCase{{"--oem", "HTC Touch Pro2"}, 4, 1, RawBuffer, false},
                       InitCase{{"--oem", "SAMSUNG SCH-i770"}, 1, 1, DirectDraw, false}));
+
+// A colour made for the display shows as that colour on the panel, whichever pixel
+// format the panel has and whichever way the engine reaches it.
+TEST(DisplayColours, MadeColoursShowOnEveryPanel) {
+  struct Rgb {
+    int r, g, b;
+  };
+  const Rgb colours[] = {{0, 128, 255}, {255, 128, 0}, {64, 255, 192}};
+  for (const char* format : {"rgb565", "rgb555"}) {
+    for (int requested : {(int)RawBuffer, (int)DirectDraw}) {
+      SCOPED_TRACE(std::string(format) + " mode " + std::to_string(requested));
+      Device dev({"--shell", "0", "--format", format});
+      ASSERT_TRUE(dev.ok());
+      DisplayEngine d;
+      int mode = requested;
+      ASSERT_EQ(InitDisplay(d, nullptr, &mode), 1);
+      ASSERT_EQ(mode, requested);
+      ClearScreen(d, 0);
+      Surface s;
+      ASSERT_EQ(CreateBlank(s, d, 3, 1, 0, 0, 0), 1);
+      for (int i = 0; i < 3; i++) s.pixels[i] = MakeColor(d, colours[i].r, colours[i].g, colours[i].b);
+      DrawImage(s, d, 0, 0, 0, 0, 0, 0, SRCCOPY, 32);
+      ASSERT_EQ(Flip(d), 1);
+      for (int i = 0; i < 3; i++) {
+        testsupport::CtlResult r = dev.Ctl({"pixel", std::to_string(i), "0"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        int red = -1, green = -1, blue = -1;
+        ASSERT_EQ(sscanf(r.out.c_str(), "%d %d %d", &red, &green, &blue), 3);
+        // Five or six bits a channel: within one step of what was asked.
+        EXPECT_NEAR(red, colours[i].r, 8) << i;
+        EXPECT_NEAR(green, colours[i].g, 8) << i;
+        EXPECT_NEAR(blue, colours[i].b, 8) << i;
+      }
+      CloseDisplay(d);
+    }
+  }
+}
 
 // In every orientation and access mode the back buffer has the panel's layout, logical
 // (0, 0) is the turned screen's top-left, and Flip puts the frame where the panel shows it.

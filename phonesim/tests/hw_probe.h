@@ -32,6 +32,7 @@ inline LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SETTINGCHANGE:
+    case WM_CAPTURECHANGED:
       Log().push_back({hwnd, msg, wParam, lParam, GetTickCount()});
       return 0;
   }

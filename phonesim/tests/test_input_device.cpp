@@ -10,6 +10,7 @@
 #include "ce.h"
 #include "device_fixture.h"
 #include "hw_probe.h"
+#include "window_thread.h"
 
 using hwtest::Log;
 using hwtest::ProbeWindow;
@@ -160,6 +161,71 @@ TEST_F(InputTest, InputGoesToTheForegroundWindow) {
   ASSERT_EQ(dev().Ctl({"tap", "3", "4"}).status, 0);
   ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
   for (const hwtest::Received& r : Log()) EXPECT_EQ(r.hwnd, probe_->hwnd);
+}
+
+short X(LPARAM lp) { return (short)LOWORD(lp); }
+short Y(LPARAM lp) { return (short)HIWORD(lp); }
+
+// While a window holds the capture, the pen-down, every move and the pen-up go to it,
+// in its own client coordinates, even far outside it; once released they go to the
+// window in front again.
+TEST_F(InputTest, TheCaptureWindowGetsTheStylusWhereverThePenIs) {
+  HWND small = CreateWindowExW(0, u"HwProbe", u"small", WS_CHILD | WS_VISIBLE, 100, 200, 20, 20, probe_->hwnd,
+                               nullptr, nullptr, nullptr);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(SetCapture(small), nullptr);
+  EXPECT_EQ(GetCapture(), small);
+  ASSERT_EQ(dev().Ctl({"down", "10", "20"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"move", "300", "400"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"up", "310", "410"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  ASSERT_EQ(Log().size(), 3u);
+  const int want[3][2] = {{-90, -180}, {200, 200}, {210, 210}};
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(Log()[i].hwnd, small) << i;
+    EXPECT_EQ(X(Log()[i].lParam), want[i][0]) << i;
+    EXPECT_EQ(Y(Log()[i].lParam), want[i][1]) << i;
+  }
+  // Passing the capture on tells the window that loses it who has it now.
+  Log().clear();
+  EXPECT_EQ(SetCapture(probe_->hwnd), small);
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log()[0].msg, (UINT)WM_CAPTURECHANGED);
+  EXPECT_EQ(Log()[0].hwnd, small);
+  EXPECT_EQ((HWND)Log()[0].lParam, probe_->hwnd);
+  EXPECT_TRUE(ReleaseCapture());
+  ASSERT_EQ(Log().size(), 2u);
+  EXPECT_EQ(Log()[1].hwnd, probe_->hwnd);
+  EXPECT_EQ(Log()[1].lParam, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Log().clear();
+  ASSERT_EQ(dev().Ctl({"tap", "110", "205"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  for (const hwtest::Received& r : Log()) {
+    EXPECT_EQ(r.hwnd, probe_->hwnd);
+    EXPECT_EQ(X(r.lParam), 110);
+  }
+  DestroyWindow(small);
+}
+
+// The capture never keeps the stylus from the window in front: a window of another
+// thread coming to the front ends it, and a thread cannot give it to another's window.
+TEST_F(InputTest, AWindowComingToTheFrontEndsTheCapture) {
+  testsupport::WindowThread other(u"CaptureOther", u"CaptureOther");
+  EXPECT_EQ(SetCapture(other.hwnd()), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_EQ(SetCapture(probe_->hwnd), nullptr);
+  ASSERT_EQ(GetCapture(), probe_->hwnd);
+  ASSERT_TRUE(SetForegroundWindow(other.hwnd()));
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_EQ(hwtest::Count(WM_CAPTURECHANGED), 1u);
+  EXPECT_EQ(Log()[0].lParam, 0);
+  Log().clear();
+  ASSERT_EQ(dev().Ctl({"tap", "5", "6"}).status, 0);
+  ASSERT_TRUE(testsupport::Eventually([&] { return other.Count(WM_LBUTTONUP) == 1; }));
+  PumpUntil([] { return false; }, 0.05);
+  EXPECT_EQ(hwtest::Count(WM_LBUTTONDOWN) + hwtest::Count(WM_LBUTTONUP), 0u);
 }
 
 }  // namespace

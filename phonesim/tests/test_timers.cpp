@@ -82,4 +82,33 @@ TEST_F(Timers, DestroyingTheWindowEndsItsTimers) {
   EXPECT_EQ(SetTimer(h, 4, 0, nullptr), 0u);
 }
 
+// A thread timer is named by the id SetTimer returned: setting that id again replaces
+// the timer (its period starts over), and only one fires.
+TEST_F(Timers, SettingAThreadTimersIdReplacesIt) {
+  UINT_PTR id = SetTimer(nullptr, 0, 1000, nullptr);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(SetTimer(nullptr, id, 5000, nullptr), id);
+  UINT_PTR other = SetTimer(nullptr, 12345, 60000, nullptr);  // an id it never gave: a new timer
+  EXPECT_NE(other, 0u);
+  EXPECT_NE(other, id);
+  std::vector<WPARAM> fired;
+  auto pump = [&] {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+      if (m.message == WM_TIMER && !m.hwnd) fired.push_back(m.wParam);
+  };
+  Advance(1500);
+  pump();
+  EXPECT_TRUE(fired.empty());  // the 1 s period is gone
+  Advance(4000);
+  ASSERT_TRUE(Eventually([&] {
+    pump();
+    return !fired.empty();
+  }));
+  pump();
+  EXPECT_EQ(fired, std::vector<WPARAM>{id});
+  EXPECT_TRUE(KillTimer(nullptr, id));
+  EXPECT_TRUE(KillTimer(nullptr, other));
+}
+
 }  // namespace

@@ -30,7 +30,10 @@ typedef DWORD LCID;
 LCID GetSystemDefaultLCID();
 LCID GetUserDefaultLCID();
 
-// time null: the current local time; format null: the locale's own ("h:mm:ss tt"). The
+// time null: the current local time; format null: the locale's own ("h:mm:ss tt").
+// TIME_NOSECONDS, TIME_NOMINUTESORSECONDS and TIME_NOTIMEMARKER leave their elements out
+// together with the separator before each (for an element that nothing precedes, the one
+// after it); TIME_FORCE24HOURFORMAT shows "h" as "H" and keeps any marker. The
 // result counts the terminator; cch 0 asks for the size. 0 on failure (GetLastError:
 // ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_PARAMETER for an unknown locale or a bad time,
 // ERROR_INVALID_FLAGS).

@@ -8,6 +8,10 @@
 //
 // RegDeleteKeyW deletes the key with all its subkeys, as the device does (the desktop
 // system would refuse a key that has subkeys).
+//
+// A handle whose key another handle (of any program) deleted fails every later call but
+// RegCloseKey with ERROR_KEY_DELETED, even once a key of that name exists again. A sub-key
+// that starts with a backslash fails with ERROR_BAD_PATHNAME.
 #pragma once
 
 #include "cetypes.h"
@@ -61,22 +65,27 @@ struct SECURITY_ATTRIBUTES;
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 typedef FILETIME* PFILETIME;
 
-// The raw registry. Results are ERROR_SUCCESS or an error code (also left in
-// GetLastError). A null or empty value name is the key's default value.
+// The raw registry. Results are ERROR_SUCCESS or an error code; the functions leave
+// GetLastError as it was, so read the result. A null or empty value name is the key's
+// default value.
 LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
                      REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                      LPDWORD lpdwDisposition);
+// *phkResult is NULL after a failure.
 LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 // lpData NULL with lpcbData given: *lpcbData := the value's size. lpData given: the value
 // must fit in *lpcbData bytes, else ERROR_MORE_DATA with *lpcbData := the size needed.
+// The size is written after the type, so one variable may serve for both.
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                       LPDWORD lpcbData);
 LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                     DWORD cbData);
+// lpSubKey names the key to delete below hKey; NULL or "" is ERROR_INVALID_PARAMETER.
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
 // Subkeys and values are enumerated in the order of their names, ignoring case.
-// *lpcName is in characters: in, the buffer's capacity; out, the name's length.
+// *lpcName is in characters: in, the buffer's capacity; out, the name's length. On
+// ERROR_MORE_DATA only the sizes are written (RegEnumValueW: neither name nor type).
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcName, LPDWORD lpReserved,
                    LPWSTR lpClass, LPDWORD lpcClass, PFILETIME lpftLastWriteTime);
 LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcValueName, LPDWORD lpReserved,

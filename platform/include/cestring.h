@@ -7,8 +7,14 @@
 // Formatting follows the device, not the host: in a wide format "%s" and "%c" take WIDE
 // arguments and "%S"/"%C" (also "%hs"/"%hc") narrow ones ("%ls"/"%lc" wide); "%ld"/"%lu"
 // read a 32-bit value (LONG/DWORD); "%lld" and "%I64d" read 64 bits. Narrow text given
-// to "%S" is taken as UTF-8, the host's narrow encoding. "%n" writes nothing (it is an
-// attack vector and the suite never uses it).
+// to "%S" is taken as UTF-8, the host's narrow encoding; "%hc" and "%hhc" take a
+// one-byte character. "%n" writes nothing (it is an attack vector and the suite never
+// uses it).
+//
+// Floating point ("%e %f %g %a", upper case too) exists in swprintf and its family
+// (vswprintf, _snwprintf, swprintf_s, FormatWide), which the log lines use for measured
+// values. wsprintfW has none, as on the device: such a conversion prints its letter
+// ("%.2f" gives "f") and takes no argument.
 //
 // Bounded output: a formatter given a count never writes more than count units, the
 // terminating NUL included, and always terminates when count > 0. When the text does not

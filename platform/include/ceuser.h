@@ -143,7 +143,11 @@ BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 // programs.
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 #define HWND_BROADCAST ((HWND)(intptr_t)0xFFFF)
+// Whether the window procedure now running handles a message sent from another thread
+// or program (not a posted one, nor a send from its own thread).
 BOOL InSendMessage();
+// Inside such a handler: the sender's SendMessageW returns `result` now, and the
+// handler's own return value is dropped. FALSE anywhere else, or when already replied.
 BOOL ReplyMessage(LRESULT result);
 // The message queue's wake-up: waits for input as WaitForMultipleObjects does, also
 // returning WAIT_OBJECT_0 + count when a message arrives for this thread.
@@ -233,8 +237,15 @@ inline HWND CreateWindowW(LPCWSTR className, LPCWSTR title, DWORD style, int x, 
   return CreateWindowExW(0, className, title, style, x, y, width, height, parent, menu, inst, param);
 }
 // Only the window's own program can destroy it (ERROR_ACCESS_DENIED otherwise); others
-// post WM_CLOSE.
+// post WM_CLOSE. WM_DESTROY goes to the window, then to its children; WM_NCDESTROY to
+// each window once its children are gone. A DestroyWindow from within those handlers
+// does nothing more.
 BOOL DestroyWindow(HWND hwnd);
+// WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH keep the window text (the text functions
+// send them to the program's own windows); WM_CLOSE destroys the window; WM_ACTIVATE
+// (activated, not minimised) gives it the focus; WM_ERASEBKGND fills the client area
+// with the class brush (1; 0 without one); WM_PAINT validates; WM_NCCREATE is TRUE;
+// everything else 0.
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -320,6 +331,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 // pointer-sized here (a procedure does not fit a 32-bit LONG on this host), so
 // SetWindowLongW(hwnd, GWL_WNDPROC, (LONG_PTR)Proc) works as on the device; styles read
 // back as their 32-bit values, zero-extended.
+// The class's cbWndExtra bytes are addressed by byte offset, a multiple of 4: the LONG
+// calls read and write the 4 bytes there (read back sign-extended), the LONG_PTR calls
+// pointer-sized values. An offset the value does not fit at fails with
+// ERROR_INVALID_INDEX and returns 0.
+#define ERROR_INVALID_INDEX 1413L
 LONG_PTR GetWindowLongW(HWND hwnd, int index);
 LONG_PTR SetWindowLongW(HWND hwnd, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
@@ -334,6 +350,12 @@ HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetFocus();
 HWND SetFocus(HWND hwnd);
+// The stylus capture: while a window of the foreground window's thread holds it, every
+// stylus message goes to that window, in its client coordinates, wherever the pen is.
+// SetCapture takes a window of the calling thread and returns the window of this thread
+// that held it; the window that loses it gets WM_CAPTURECHANGED (lParam: the window
+// that takes it, or 0), also when another thread's window comes to the front.
+// ReleaseCapture and GetCapture see only the calling thread's capture.
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
@@ -341,7 +363,9 @@ HWND GetCapture();
 // ---- timers ----
 // Per window, from any thread of the window's program. Setting a running id restarts its
 // period; 0 ms fires on every pass of an otherwise idle message loop. WM_TIMER arrives on
-// the window's thread, only when its queue is empty, on the device clock.
+// the window's thread, only when its queue is empty, on the device clock. hwnd NULL makes
+// a timer of the calling thread with an id of its own (returned); passing that id again
+// replaces the timer, any other id makes a new one.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 

@@ -32,6 +32,7 @@ constexpr Op OpMsgBoxAnswer = Op(0x0116);   // ctl: button -> applied-to-open-bo
 constexpr Op OpWinInvalidate = Op(0x0117);  // hwnd -> ok (the owner gets a paint)
 constexpr Op OpWinRegisterMsg = Op(0x0118); // name -> message number 0xC000..0xFFFF
 constexpr Op OpWinRelative = Op(0x0119);    // hwnd cmd (GW_*) -> hwnd (0: none)
+constexpr Op OpWinCapture = Op(0x011A);     // tid action(0 get, 1 set, 2 release) hwnd -> old, inline notifies
 // daemon -> program
 constexpr Op OpPushPost = Op(0x0180);    // hwnd msg wp lp
 constexpr Op OpPushSend = Op(0x0181);    // (id = sendId, 0: no answer wanted) hwnd msg wp lp

@@ -70,57 +70,58 @@ size_t RunLength(const char16_t* f, size_t i) {
   return n;
 }
 
-// Removes a time element and the separator text that joins it to the element before it,
-// for TIME_NOSECONDS and TIME_NOMINUTESORSECONDS: "h:mm:ss tt" loses ":ss".
+bool IsTimeElement(char16_t c) { return c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u't'; }
+
+// Index after a quoted literal that opens at f[i] ('' inside is one quote); an
+// unterminated quote runs to the end.
+size_t SkipQuoted(const char16_t* f, size_t i) {
+  for (i++; f[i]; i++) {
+    if (f[i] != u'\'') continue;
+    if (f[i + 1] != u'\'') return i + 1;
+    i++;
+  }
+  return i;
+}
+
+// The picture without the elements the flags leave out (`drop` holds their letters),
+// each together with the separator that ties it to the picture: the text (quoted or
+// not) since the element before it, or, for an element that nothing precedes, the text
+// up to the element after it. "h:mm:ss tt" without seconds is "h:mm tt", "tt h:mm"
+// without the marker is "h:mm".
 std::u16string DropElements(const char16_t* f, const char16_t* drop) {
   std::u16string out;
-  size_t sepStart = std::u16string::npos;  // where the separator after the last element began
+  size_t keptEnd = std::u16string::npos;  // where the last kept element ends in `out`
+  bool skipping = false;                  // dropping the text after a leading element
   size_t i = 0;
   while (f[i]) {
     char16_t c = f[i];
-    if (c == u'\'') {
-      size_t start = i;
-      i++;
-      while (f[i]) {
-        if (f[i] == u'\'' && f[i + 1] == u'\'') {
-          i += 2;
-        } else if (f[i] == u'\'') {
-          i++;
-          break;
-        } else {
-          i++;
-        }
-      }
-      if (sepStart == std::u16string::npos) sepStart = out.size();
-      out.append(f + start, i - start);
-      continue;
-    }
-    bool element = c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u't';
-    if (!element) {
-      if (sepStart == std::u16string::npos) sepStart = out.size();
-      out.push_back(c);
-      i++;
+    if (!IsTimeElement(c)) {
+      size_t next = c == u'\'' ? SkipQuoted(f, i) : i + 1;
+      if (!skipping) out.append(f + i, next - i);
+      i = next;
       continue;
     }
     size_t n = RunLength(f, i);
     bool dropped = false;
     for (const char16_t* d = drop; *d; d++) dropped = dropped || *d == c;
-    if (dropped) {
-      if (sepStart != std::u16string::npos) out.resize(sepStart);
-      sepStart = out.size();
-    } else {
+    if (!dropped) {
       out.append(f + i, n);
-      sepStart = std::u16string::npos;
+      keptEnd = out.size();
+      skipping = false;
+    } else if (keptEnd != std::u16string::npos) {
+      out.resize(keptEnd);
+    } else {
+      skipping = true;
     }
     i += n;
   }
   return out;
 }
 
-std::u16string FormatTime(const SYSTEMTIME& t, const char16_t* f, DWORD flags) {
+// Formats a picture from which DropElements took what the flags leave out; 24-hour
+// format only changes what "h" shows.
+std::u16string FormatTime(const SYSTEMTIME& t, const char16_t* f, bool force24) {
   std::u16string out;
-  bool force24 = (flags & TIME_FORCE24HOURFORMAT) != 0;
-  bool noMarker = (flags & TIME_NOTIMEMARKER) != 0 || force24;
   const char16_t* marker = t.wHour < 12 ? u"AM" : u"PM";
   size_t i = 0;
   while (f[i]) {
@@ -145,14 +146,10 @@ std::u16string FormatTime(const SYSTEMTIME& t, const char16_t* f, DWORD flags) {
         AppendNumber(out, t.wSecond, n >= 2 ? 2 : 1);
         break;
       case u't':
-        if (noMarker) {
-          // The marker goes with the space that set it off.
-          while (!out.empty() && out.back() == u' ') out.pop_back();
-        } else if (n == 1) {
+        if (n == 1)
           out.push_back(marker[0]);
-        } else {
+        else
           out.append(marker);
-        }
         break;
       default:
         out.append(f + i, n);
@@ -254,12 +251,14 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR for
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::u16string picture = format ? format : u"h:mm:ss tt";
+  std::u16string drop;
   if (flags & TIME_NOMINUTESORSECONDS)
-    picture = DropElements(picture.c_str(), u"ms");
+    drop = u"ms";
   else if (flags & TIME_NOSECONDS)
-    picture = DropElements(picture.c_str(), u"s");
-  return Deliver(FormatTime(t, picture.c_str(), flags), out, cch);
+    drop = u"s";
+  if (flags & TIME_NOTIMEMARKER) drop += u't';
+  std::u16string picture = DropElements(format ? format : u"h:mm:ss tt", drop.c_str());
+  return Deliver(FormatTime(t, picture.c_str(), (flags & TIME_FORCE24HOURFORMAT) != 0), out, cch);
 }
 
 int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LPWSTR out, int cch) {

@@ -13,12 +13,11 @@ HRESULT Hr(LONG err) { return err ? HRESULT_FROM_WIN32(err) : S_OK; }
 
 HRESULT RegistryGetDWORD(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, DWORD* pdwData) {
   if (!pdwData) return E_INVALIDARG;
-  uint32_t root;
-  std::u16string path;
-  if (!regc::ResolveKey(hKey, pszSubKey, root, path)) return Hr(ERROR_INVALID_HANDLE);
+  regc::KeyRef key;
+  if (LONG err = regc::ResolveKey(hKey, pszSubKey, key)) return Hr(err);
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  LONG err = regc::Query(root, path, pszValueName, type, data);
+  LONG err = regc::Query(key, pszValueName, type, data);
   if (err) return Hr(err);
   // Whatever the type, up to four raw bytes are the number (a one-byte REG_BINARY flag
   // reads as that byte); a longer value is no number.
@@ -31,12 +30,11 @@ HRESULT RegistryGetDWORD(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, DWO
 
 HRESULT RegistryGetString(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, LPWSTR pszData, UINT cchData) {
   if (!pszData || cchData == 0) return E_INVALIDARG;
-  uint32_t root;
-  std::u16string path;
-  if (!regc::ResolveKey(hKey, pszSubKey, root, path)) return Hr(ERROR_INVALID_HANDLE);
+  regc::KeyRef key;
+  if (LONG err = regc::ResolveKey(hKey, pszSubKey, key)) return Hr(err);
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  LONG err = regc::Query(root, path, pszValueName, type, data);
+  LONG err = regc::Query(key, pszValueName, type, data);
   if (err) return Hr(err);
   if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) return E_INVALIDARG;
   // The stored text may or may not carry its NUL; it ends at the first one either way.
@@ -51,30 +49,28 @@ HRESULT RegistryGetString(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, LP
 }
 
 HRESULT RegistrySetDWORD(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, DWORD dwData) {
-  uint32_t root;
-  std::u16string path;
-  if (!regc::ResolveKey(hKey, pszSubKey, root, path)) return Hr(ERROR_INVALID_HANDLE);
-  return Hr(regc::Set(root, path, pszValueName, REG_DWORD, &dwData, sizeof dwData, true));
+  regc::KeyRef key;
+  if (LONG err = regc::ResolveKey(hKey, pszSubKey, key)) return Hr(err);
+  return Hr(regc::Set(key, pszValueName, REG_DWORD, &dwData, sizeof dwData, true));
 }
 
 HRESULT RegistrySetString(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, LPCWSTR pszData) {
   if (!pszData) return E_INVALIDARG;
-  uint32_t root;
-  std::u16string path;
-  if (!regc::ResolveKey(hKey, pszSubKey, root, path)) return Hr(ERROR_INVALID_HANDLE);
+  regc::KeyRef key;
+  if (LONG err = regc::ResolveKey(hKey, pszSubKey, key)) return Hr(err);
   size_t n = 0;
   while (pszData[n]) n++;
-  return Hr(regc::Set(root, path, pszValueName, REG_SZ, pszData, (n + 1) * sizeof(WCHAR), true));
+  return Hr(regc::Set(key, pszValueName, REG_SZ, pszData, (n + 1) * sizeof(WCHAR), true));
 }
 
 HRESULT RegistryNotifyWindow(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, HWND hWnd, UINT msg,
                              DWORD dwUserData, NOTIFICATIONCONDITION* pCondition, HREGNOTIFY* phNotify) {
   if (!phNotify || !hWnd) return E_INVALIDARG;
-  uint32_t root;
-  std::u16string path;
-  if (!regc::ResolveKey(hKey, pszSubKey, root, path)) return Hr(ERROR_INVALID_HANDLE);
+  regc::KeyRef key;
+  if (LONG err = regc::ResolveKey(hKey, pszSubKey, key)) return Hr(err);
   wire::Writer w;
-  w.u32(root).text(path).text(pszValueName).u64((uint64_t)(uintptr_t)hWnd).u32(msg).u32(dwUserData);
+  regc::WriteKey(w, key);
+  w.text(pszValueName).u64((uint64_t)(uintptr_t)hWnd).u32(msg).u32(dwUserData);
   w.u8(pCondition ? 1 : 0);
   w.u32(pCondition ? (uint32_t)pCondition->ctComparisonType : 0);
   w.u32(pCondition ? pCondition->dwMask : 0);

@@ -62,10 +62,36 @@ TEST(TimeFormat, PicturesOfThePresetsAndTheClockFolders) {
       {9, 5, 7, u"H':'mm 'unterminated", 0, u"9:05 unterminated"},
       {9, 5, 7, nullptr, 0, u"9:05:07 AM"},           // the locale's own format
       {21, 5, 7, nullptr, TIME_NOSECONDS, u"9:05 PM"},
-      {21, 5, 7, nullptr, TIME_NOSECONDS | TIME_FORCE24HOURFORMAT, u"21:05"},
+      {21, 5, 7, nullptr, TIME_NOSECONDS | TIME_FORCE24HOURFORMAT, u"21:05 PM"},
       {21, 5, 7, nullptr, TIME_NOMINUTESORSECONDS, u"9 PM"},
       {21, 5, 7, nullptr, TIME_NOTIMEMARKER, u"9:05:07"},
       {21, 5, 7, u"h':'mm':'ss tt", TIME_NOSECONDS, u"9:05 PM"},
+  };
+  for (const TimeCase& c : cases) {
+    SYSTEMTIME t = At(2026, 12, 18, c.h, c.m, c.s);
+    std::u16string fmt = c.fmt ? c.fmt : u"(null)";
+    EXPECT_EQ(Time(LOCALE_EN_US, c.flags, t, c.fmt), c.want) << Utf16ToUtf8(fmt.c_str()) << " flags " << c.flags;
+  }
+}
+
+// Each flag leaves out its element together with the separator that ties it to the
+// rest; 24-hour format changes the hours and keeps any marker.
+TEST(TimeFormat, FlagsLeaveOutElementsWithTheirSeparators) {
+  const TimeCase cases[] = {
+      {8, 56, 7, u"tt HH':'mm", TIME_FORCE24HOURFORMAT, u"AM 08:56"},
+      {20, 56, 7, u"h':'mm tt", TIME_FORCE24HOURFORMAT, u"20:56 PM"},
+      {20, 56, 7, u"h':'mm tt", TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER, u"20:56"},
+      {8, 56, 7, u"tt HH':'mm", TIME_NOTIMEMARKER, u"08:56"},
+      {8, 56, 7, u"tt' 'h':'mm", TIME_NOTIMEMARKER, u"8:56"},          // a quoted separator goes too
+      {8, 56, 7, u"h':'mm' 'tt", TIME_NOTIMEMARKER, u"8:56"},
+      {8, 56, 7, u"h tt':'mm", TIME_NOTIMEMARKER, u"8:56"},            // in the middle: the one before
+      {8, 56, 7, u"'at 'tt h:mm", TIME_NOTIMEMARKER, u"at 8:56"},       // text before the first element stays
+      {8, 56, 7, u"tt", TIME_NOTIMEMARKER, u""},
+      {8, 56, 7, u"h:mm:ss' sec'", TIME_NOSECONDS, u"8:56 sec"},
+      {8, 56, 7, u"ss:h", TIME_NOSECONDS, u"8"},                        // a leading element takes what follows
+      {8, 56, 7, u"h'h'mm'm'ss", TIME_NOMINUTESORSECONDS, u"8"},
+      {20, 56, 7, u"hh:mm:ss tt", TIME_NOMINUTESORSECONDS | TIME_NOTIMEMARKER, u"08"},
+      {20, 56, 7, nullptr, TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT, u"20:56"},
   };
   for (const TimeCase& c : cases) {
     SYSTEMTIME t = At(2026, 12, 18, c.h, c.m, c.s);

@@ -238,6 +238,111 @@ TEST_F(RegistryTest, DeleteKeyTakesItsSubkeys) {
   RegCloseKey(tovi);
 }
 
+TEST_F(RegistryTest, DeleteKeyNeedsASubKey) {
+  HKEY tovi = Create(kTovi);
+  HKEY sub = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(tovi, u"Tasks", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_SUCCESS);
+  RegCloseKey(sub);
+  // No sub-key names nothing: the open key and its subtree stay.
+  EXPECT_EQ(RegDeleteKeyW(tovi, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegDeleteKeyW(tovi, u""), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, nullptr), ERROR_INVALID_PARAMETER);
+  HKEY k = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kelo\\Tovi\\Tasks", 0, KEY_READ, &k), ERROR_SUCCESS);
+  RegCloseKey(k);
+  DWORD one = 1;
+  EXPECT_EQ(RegSetValueExW(tovi, u"StillHere", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_SUCCESS);
+  RegCloseKey(tovi);
+}
+
+// Once a key is deleted (by this program or another), every call on a handle that was
+// open on it or below it fails with ERROR_KEY_DELETED and changes nothing, also after a
+// key of the same name was made again; other keys' handles go on working.
+TEST_F(RegistryTest, HandlesToADeletedKeyFail) {
+  HKEY gone = Create(u"Software\\Kelo\\Gone");
+  HKEY below = Create(u"Software\\Kelo\\Gone\\Below");
+  HKEY other = Create(u"Software\\Kelo\\Other");
+  DWORD one = 1;
+  ASSERT_EQ(RegSetValueExW(gone, u"V", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_SUCCESS);
+  // Another program deletes it.
+  ASSERT_EQ(dev().Ctl({"reg", "del", "HKCU\\Software\\Kelo\\Gone"}).status, 0);
+  auto expectDeleted = [&](HKEY h) {
+    HKEY k = (HKEY)(uintptr_t)0x1234;
+    EXPECT_EQ(RegCreateKeyExW(h, u"test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegOpenKeyExW(h, u"test", 0, KEY_READ, &k), ERROR_KEY_DELETED);
+    EXPECT_EQ(k, nullptr);
+    EXPECT_EQ(RegOpenKeyExW(h, nullptr, 0, KEY_READ, &k), ERROR_KEY_DELETED);
+    DWORD type = 0, v = 0, cb = 4;
+    EXPECT_EQ(RegQueryValueExW(h, u"V", nullptr, &type, (BYTE*)&v, &cb), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegSetValueExW(h, u"V", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegDeleteValueW(h, u"V"), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegDeleteKeyW(h, u"test"), ERROR_KEY_DELETED);
+    WCHAR name[32];
+    DWORD cch = 32;
+    EXPECT_EQ(RegEnumKeyExW(h, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+    cch = 32;
+    EXPECT_EQ(RegEnumValueW(h, 0, name, &cch, nullptr, &type, nullptr, nullptr), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegFlushKey(h), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegistryGetDWORD(h, nullptr, u"V", &v), HRESULT_FROM_WIN32(ERROR_KEY_DELETED));
+  };
+  expectDeleted(gone);
+  expectDeleted(below);
+  // Nothing above came back to life.
+  HKEY k = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kelo\\Gone", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  // A key of the same name made again is a new key: the old handles stay dead, a new
+  // one works.
+  HKEY again = Create(u"Software\\Kelo\\Gone");
+  expectDeleted(gone);
+  EXPECT_EQ(RegSetValueExW(again, u"V", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(other, u"V", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_SUCCESS);
+  EXPECT_EQ(RegFlushKey(other), ERROR_SUCCESS);
+  // Deleting through this program's own handle works the same way.
+  ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Kelo\\Gone"), ERROR_SUCCESS);
+  expectDeleted(again);
+  for (HKEY h : {gone, below, other, again}) EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, ErrorPathsTellTheTruth) {
+  HKEY tovi = Create(kTovi);
+  // A failed open leaves no stale handle behind; the code is the result, not GetLastError.
+  HKEY k = (HKEY)(uintptr_t)0x1234;
+  SetLastError(77);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kelo\\Nothing", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(k, nullptr);
+  EXPECT_EQ(GetLastError(), 77u);
+  // A sub-key with a leading backslash is refused everywhere, and nothing is made.
+  k = (HKEY)(uintptr_t)0x1234;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"\\Software\\Kelo\\Tovi", 0, KEY_READ, &k), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(k, nullptr);
+  EXPECT_EQ(RegCreateKeyExW(tovi, u"\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegOpenKeyExW(tovi, u"New", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"\\Software\\Kelo\\Tovi"), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kTovi, 0, KEY_READ, &k), ERROR_SUCCESS);
+  RegCloseKey(k);
+  // One variable for the type and the size: the size wins, as it is written last.
+  ASSERT_EQ(RegSetValueExW(tovi, u"Text", 0, REG_SZ, (const BYTE*)u"hello", 12), ERROR_SUCCESS);
+  BYTE buf[64];
+  DWORD both = sizeof buf;
+  EXPECT_EQ(RegQueryValueExW(tovi, u"Text", nullptr, &both, buf, &both), ERROR_SUCCESS);
+  EXPECT_EQ(both, 12u);
+  EXPECT_EQ(std::u16string((const WCHAR*)buf), u"hello");
+  // RegEnumValueW that cannot deliver writes only the sizes: not the name, not the type.
+  struct Case {
+    DWORD nameCap, dataCap;
+  } cases[] = {{3, 64}, {32, 4}};
+  for (const Case& c : cases) {
+    WCHAR name[32] = u"keep";
+    DWORD cch = c.nameCap, type = 0xAAAA, cb = c.dataCap;
+    EXPECT_EQ(RegEnumValueW(tovi, 0, name, &cch, nullptr, &type, buf, &cb), ERROR_MORE_DATA) << c.nameCap;
+    EXPECT_EQ(std::u16string(name), u"keep");
+    EXPECT_EQ(type, 0xAAAAu);
+    EXPECT_EQ(cch, 4u);
+    EXPECT_EQ(cb, 12u);
+  }
+  RegCloseKey(tovi);
+}
+
 TEST_F(RegistryTest, NotificationReachesTheWatcherWhoeverWrites) {
   HWND w = Window();
   HREGNOTIFY h = nullptr;

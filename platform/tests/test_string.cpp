@@ -75,6 +75,11 @@ TEST(Format, TableOfConversions) {
       {"c wide beyond Latin-1", FormatWide(u"%c", (int)u'\u20AC'), u"\u20AC"},
       {"C is narrow", FormatWide(u"%C", 'A'), u"A"},
       {"hc is narrow", FormatWide(u"%hc", 'z'), u"z"},
+      // A byte above 0x7F (a signed char promotes to a negative int) is the same
+      // character either way, and so is an int with bits above the byte.
+      {"hc high byte", FormatWide(u"%hc", (char)0xE9), u"\u00E9"},
+      {"hhc high byte", FormatWide(u"%hhc", (char)0xE9), u"\u00E9"},
+      {"hhc takes the byte", FormatWide(u"%hhc", 0x141), u"A"},
       {"c width", FormatWide(u"[%3c]", (int)u'x'), u"[  x]"},
       {"f", FormatWide(u"%f", 1.5), u"1.500000"},
       {"f precision", FormatWide(u"%.2f", 3.14159), u"3.14"},
@@ -90,6 +95,19 @@ TEST(Format, TableOfConversions) {
       {"lone percent at end", FormatWide(u"abc%"), u"abc"},
   };
   for (const auto& c : cases) EXPECT_EQ(U8(c.got), U8(c.want)) << c.name;
+}
+
+// The device's wsprintfW knows no floating point: the conversion prints its letter and
+// takes no argument, so the conversions after it still get theirs.
+TEST(Format, WsprintfHasNoFloatingPoint) {
+  WCHAR buf[64];
+  EXPECT_EQ(wsprintfW(buf, u"[%f|%.2e|%G]", 1.5, 2.5, 3.5), 7);
+  EXPECT_EQ(std::u16string(buf), u"[f|e|G]");
+  wsprintfW(buf, u"%d %5.1f %s", 7, 2.5, u"end");
+  EXPECT_EQ(std::u16string(buf), u"7 f end");
+  // swprintf keeps it.
+  swprintf(buf, 64, u"%d %5.1f %s", 7, 2.5, u"end");
+  EXPECT_EQ(std::u16string(buf), u"7   2.5 end");
 }
 
 TEST(Format, PercentNWritesNothing) {
@@ -293,11 +311,14 @@ TEST(Numbers, WtoiEdgeCases) {
       {u"", 0},             {u"abc", 0},        {u"0x1F", 0},  // no prefixes for _wtoi
       {u"2147483647", INT_MAX}, {u"2147483648", INT_MAX}, {u"-2147483648", INT_MIN},
       {u"-99999999999999999999999", INT_MIN}, {u"\t\n 5", 5}, {u"- 5", 0},
+      {u"\u00A0""42", 42}, {u" \u00A0-3", -3}, {u"\u2007""5", 0},  // no-break space is white space; figure space is not
   };
   for (const auto& c : cases) EXPECT_EQ(_wtoi(c.text), c.want) << U8(c.text);
   EXPECT_EQ(_wtoi(nullptr), 0);
   EXPECT_EQ(_wtol(u"-2147483649"), INT32_MIN);
   EXPECT_EQ(_wtoi64(u"9000000000"), 9000000000LL);
+  EXPECT_EQ(_wtol(u"\u00A0""12"), 12);
+  EXPECT_EQ(_wtoi64(u"\u00A0""9000000000"), 9000000000LL);
 }
 
 TEST(Numbers, WcstolBasesAndEnd) {
@@ -317,6 +338,7 @@ TEST(Numbers, WcstolBasesAndEnd) {
       {u"0xZ", 16, 0, 1},  // "0x" without a hex digit: the number is the "0"
       {u"0xZ", 0, 0, 1},
       {u"  -0x10", 0, -16, 7},
+      {u"\u00A0\u00A0""7", 10, 7, 3},
       {u"z", 36, 35, 1},
       {u"101", 2, 5, 3},
       {u"xyz", 10, 0, 0},

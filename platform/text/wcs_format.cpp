@@ -131,7 +131,10 @@ void FormatFloat(Out& out, const Spec& spec, double v, char conv) {
   out.PutAscii(big.data(), (size_t)need);
 }
 
-void Format(Out& out, const WCHAR* fmt, va_list args) {
+// floats: whether %e %f %g %a are conversions. The device's wsprintfW has no floating
+// point: there they print their letter, as every unknown conversion does, and take no
+// argument.
+void Format(Out& out, const WCHAR* fmt, va_list args, bool floats) {
   if (!fmt) return;
   for (const WCHAR* p = fmt; *p;) {
     if (*p != u'%') {
@@ -258,7 +261,9 @@ void Format(Out& out, const WCHAR* fmt, va_list args) {
       }
       case u'c':
       case u'C': {
-        bool narrow = spec.size == Spec::kShort || (conv == u'C' && spec.size != Spec::kLong && spec.size != Spec::kWide);
+        // "h" and "hh" both name a one-byte character.
+        bool narrow = spec.size == Spec::kShort || spec.size == Spec::kChar ||
+                      (conv == u'C' && spec.size != Spec::kLong && spec.size != Spec::kWide);
         int c = va_arg(args, int);
         FormatChar(out, spec, narrow ? (WCHAR)(unsigned char)c : (WCHAR)c);
         break;
@@ -281,7 +286,10 @@ void Format(Out& out, const WCHAR* fmt, va_list args) {
       case u'a':
       case u'A':
         // "L" is the same as none: long double is double on the device.
-        FormatFloat(out, spec, va_arg(args, double), (char)conv);
+        if (floats)
+          FormatFloat(out, spec, va_arg(args, double), (char)conv);
+        else
+          out.Put(conv);
         break;
       case u'n':
         // Writing through an argument pointer is what makes format strings exploitable;
@@ -313,7 +321,7 @@ int FormatBounded(WCHAR* buf, size_t count, const WCHAR* fmt, va_list args) {
   Out out;
   out.buf = buf;
   out.cap = count;
-  Format(out, fmt, args);
+  Format(out, fmt, args, true);
   if (out.len < count) {
     buf[out.len] = 0;
     return (int)out.len;
@@ -367,7 +375,7 @@ int wvsprintfW(WCHAR* buf, const WCHAR* fmt, va_list args) {
   Out out;
   out.buf = buf;
   out.cap = WSPRINTF_LIMIT;
-  Format(out, fmt, args);
+  Format(out, fmt, args, false);
   if (out.len < WSPRINTF_LIMIT) {
     buf[out.len] = 0;
     return (int)out.len;
@@ -387,7 +395,7 @@ std::u16string FormatWideV(const WCHAR* fmt, va_list args) {
   std::u16string s;
   Out out;
   out.str = &s;
-  Format(out, fmt, args);
+  Format(out, fmt, args, true);
   return s;
 }
 

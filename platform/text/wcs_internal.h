@@ -5,7 +5,9 @@
 
 namespace wcsinternal {
 
-inline bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+// The device's runtime counts the no-break space (U+00A0) as white space too, so a
+// number typed or stored with one in front still reads.
+inline bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x00A0; }
 
 // The digit value of c in bases up to 36, or 99.
 inline int DigitValue(WCHAR c) {

@@ -13,7 +13,14 @@
 namespace user {
 namespace {
 
-thread_local int t_inSend = 0;        // handling a message sent by another thread
+// The sent message the calling thread's window procedure is handling (null while it
+// handles anything else): who waits for the answer, and whether ReplyMessage gave it.
+struct SendContext {
+  SendSlot* slot;     // a sender of this program
+  uint32_t remoteId;  // a sender of another program (0: nobody waits)
+  bool replied;
+};
+thread_local SendContext* t_send = nullptr;
 thread_local DWORD t_lastTime = 0;
 thread_local POINT t_lastPt{0, 0};
 
@@ -267,36 +274,57 @@ void EnsureInit() {
   if (!t_queueGuard.tid) t_queueGuard.tid = Tid();
 }
 
-bool HandleOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
-  if (q.sent.empty()) return false;
-  SentMsg m = q.sent.front();
-  q.sent.pop_front();
-  lk.unlock();
-  t_inSend++;
-  LRESULT r = CallProc(m.hwnd, m.msg, m.wp, m.lp);
-  t_inSend--;
-  if (m.remoteId) {
-    wire::Writer w;
-    w.u32(m.remoteId).i64(r);
-    wire::Send(wire::OpWinSendDone, w);
-  }
-  lk.lock();
-  if (m.slot) {
-    m.slot->result = r;
-    m.slot->done = true;
-    ce::WakeAll();
-  }
-  return true;
-}
+namespace {
 
-LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+// Calls the window's procedure with `ctx` as the sent message it handles.
+LRESULT CallProcFor(SendContext* ctx, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   WNDPROC proc = nullptr;
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
     if (LocalWindow* w = FindLocal(hwnd)) proc = w->proc;
   }
-  return proc ? proc(hwnd, msg, wp, lp) : 0;
+  if (!proc) return 0;
+  SendContext* outer = t_send;
+  t_send = ctx;
+  LRESULT r = proc(hwnd, msg, wp, lp);
+  t_send = outer;
+  return r;
 }
+
+// Gives the sender its answer (no lock held). The slot belongs to the sender's stack:
+// once done is set, it may be gone.
+void Answer(const SendContext& ctx, LRESULT r) {
+  if (ctx.remoteId) {
+    wire::Writer w;
+    w.u32(ctx.remoteId).i64(r);
+    wire::Send(wire::OpWinSendDone, w);
+  }
+  if (ctx.slot) {
+    std::lock_guard<std::mutex> lk(ce::WaitLock());
+    ctx.slot->result = r;
+    ctx.slot->done = true;
+    ce::WakeAll();
+  }
+}
+
+}  // namespace
+
+bool HandleOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
+  if (q.sent.empty()) return false;
+  SentMsg m = q.sent.front();
+  q.sent.pop_front();
+  lk.unlock();
+  SendContext ctx{m.slot, m.remoteId, false};
+  LRESULT r = CallProcFor(&ctx, m.hwnd, m.msg, m.wp, m.lp);
+  // After ReplyMessage the sender has its answer; the procedure's result is dropped.
+  if (!ctx.replied) Answer(ctx, r);
+  lk.lock();
+  return true;
+}
+
+// Every other call of a procedure handles no sent message: posted ones, the program's
+// own sends from the same thread, and what the device sends inside a call.
+LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return CallProcFor(nullptr, hwnd, msg, wp, lp); }
 
 void RunInline(wire::Reader& r) {
   uint32_t n = r.u32();
@@ -549,8 +577,15 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return (LRESULT)r.i64();
 }
 
-BOOL InSendMessage() { return t_inSend > 0; }
-BOOL ReplyMessage(LRESULT) { return FALSE; }
+BOOL InSendMessage() { return t_send != nullptr; }
+
+BOOL ReplyMessage(LRESULT result) {
+  SendContext* ctx = t_send;
+  if (!ctx || ctx->replied) return FALSE;
+  ctx->replied = true;
+  Answer(*ctx, result);
+  return TRUE;
+}
 
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, DWORD wakeMask, DWORD) {
   EnsureInit();
@@ -588,8 +623,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc) {
     }
     tid = w->tid;
   } else {
+    // A thread timer is named by the id SetTimer gave it: that id again replaces it.
     tid = Tid();
-    id = ++S().nextThreadTimerId;
+    auto it = S().timers.find({nullptr, id});
+    if (!id || it == S().timers.end() || it->second.tid != tid) id = ++S().nextThreadTimerId;
   }
   Timer& t = S().timers[{hwnd, id}];
   t.tid = tid;

@@ -23,8 +23,9 @@ struct LocalWindow {
   LONG_PTR userData = 0;
   LONG_PTR id = 0;
   HINSTANCE inst = nullptr;
-  std::vector<LONG_PTR> extra;  // cbWndExtra, in LONG_PTR slots
+  std::vector<uint8_t> extra;  // the class's cbWndExtra bytes
   bool needsPaint = false;
+  bool destroying = false;  // DestroyWindow is under way: a second one does nothing
 };
 
 struct SendSlot {
@@ -65,6 +66,22 @@ struct State {
   uint64_t timerSeq = 0;
   UINT_PTR nextThreadTimerId = 0x7F00;
 };
+
+// What the daemon knows of a window (WinInfo); exists is false for an unknown handle.
+struct WindowInfo {
+  bool exists = false;
+  DWORD pid = 0, tid = 0;
+  std::u16string cls, title;
+  DWORD style = 0, exstyle = 0;
+  bool visible = false, enabled = false;
+  RECT rect{};
+  HWND parent = nullptr;
+};
+WindowInfo GetInfo(HWND hwnd);
+// The hbrBackground of the window's class (null for none, or a window of another program).
+HBRUSH ClassBackground(HWND hwnd);
+// Copies text into buf of size units (the NUL included); returns the units copied.
+int CopyText(const std::u16string& s, LPWSTR buf, int size);
 
 // The state; call with WaitLock held.
 State& S();

@@ -27,18 +27,18 @@ std::map<std::u16string, ClassRec>& Classes() {  // WaitLock held
   return *m;
 }
 
-struct Info {
-  bool exists = false;
-  DWORD pid = 0, tid = 0;
-  std::u16string cls, title;
-  DWORD style = 0, exstyle = 0;
-  bool visible = false, enabled = false;
-  RECT rect{};
-  HWND parent = nullptr;
-};
+// Sends a one-window op that carries the calling thread and returns inline
+// notifications before its own result.
+bool WinOp(wire::Op op, wire::Writer& req, wire::Reader& rest, std::vector<uint8_t>& reply) {
+  return CallWithInline(op, req, reply, rest);
+}
 
-Info GetInfo(HWND hwnd) {
-  Info in;
+HCURSOR g_cursor = nullptr;
+
+}  // namespace
+
+WindowInfo GetInfo(HWND hwnd) {
+  WindowInfo in;
   if (!hwnd) return in;
   wire::Writer w;
   w.u64((uintptr_t)hwnd);
@@ -69,16 +69,6 @@ int CopyText(const std::u16string& s, LPWSTR buf, int size) {
   buf[n] = 0;
   return n;
 }
-
-// Sends a one-window op that carries the calling thread and returns inline
-// notifications before its own result.
-bool WinOp(wire::Op op, wire::Writer& req, wire::Reader& rest, std::vector<uint8_t>& reply) {
-  return CallWithInline(op, req, reply, rest);
-}
-
-HCURSOR g_cursor = nullptr;
-
-}  // namespace
 
 HWND CreateWindowWithProc(DWORD exStyle, const std::u16string& cls, LPCWSTR title, DWORD style, int x, int y,
                           int w, int h, HWND parent, WNDPROC proc, HINSTANCE inst, LPVOID param, int wndExtra) {
@@ -111,7 +101,7 @@ HWND CreateWindowWithProc(DWORD exStyle, const std::u16string& cls, LPCWSTR titl
     lw.tid = tid;
     lw.cls = cls;
     lw.inst = inst;
-    lw.extra.assign((size_t)std::max(0, wndExtra + 7) / 8, 0);
+    lw.extra.assign((size_t)std::max(0, wndExtra), 0);
   }
   CREATESTRUCTW cs{};
   cs.lpCreateParams = param;
@@ -199,18 +189,65 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
   return CreateWindowWithProc(exStyle, name, title, style, x, y, width, height, parent, proc, inst, param, extra);
 }
 
+namespace {
+
+// The program's windows whose parent is hwnd (WaitLock held).
+std::vector<HWND> ChildrenOf(HWND hwnd) {
+  std::vector<HWND> kids;
+  for (auto& [h, c] : S().windows)
+    if (c.parent == hwnd) kids.push_back(h);
+  return kids;
+}
+
+// WM_DESTROY reaches a window before its children, so the parent's handler can still
+// reach them. Children of other threads get no messages here; they go with the parent.
+void SendDestroy(HWND hwnd, DWORD tid) {
+  CallProc(hwnd, WM_DESTROY, 0, 0);
+  std::vector<HWND> kids;
+  {
+    std::lock_guard<std::mutex> lk(ce::WaitLock());
+    for (HWND k : ChildrenOf(hwnd)) {
+      LocalWindow* w = FindLocal(k);
+      if (w->destroying) continue;
+      w->destroying = true;
+      if (w->tid == tid) kids.push_back(k);
+    }
+  }
+  for (HWND k : kids) SendDestroy(k, tid);
+}
+
+// WM_NCDESTROY comes once the window's children are gone; then the program forgets it.
+void FinishDestroy(HWND hwnd, DWORD tid) {
+  std::vector<HWND> kids;
+  bool mine = false;
+  {
+    std::lock_guard<std::mutex> lk(ce::WaitLock());
+    kids = ChildrenOf(hwnd);
+    LocalWindow* w = FindLocal(hwnd);
+    mine = w && w->tid == tid;
+  }
+  for (HWND k : kids) FinishDestroy(k, tid);
+  if (mine) CallProc(hwnd, WM_NCDESTROY, 0, 0);
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  KillTimersOf(hwnd);
+  S().windows.erase(hwnd);
+  ce::WakeAll();
+}
+
+}  // namespace
+
 BOOL DestroyWindow(HWND hwnd) {
   EnsureInit();
-  std::vector<HWND> children;
-  bool local, mine = false;
+  DWORD tid = Tid();
+  bool local, mine = false, again = false;
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
     LocalWindow* w = FindLocal(hwnd);
     local = w != nullptr;
     if (w) {
-      mine = w->tid == Tid();
-      for (auto& [h, c] : S().windows)
-        if (c.parent == hwnd) children.push_back(h);
+      mine = w->tid == tid;
+      again = w->destroying;
+      if (mine) w->destroying = true;
     }
   }
   if (!local) {
@@ -221,38 +258,25 @@ BOOL DestroyWindow(HWND hwnd) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  for (HWND c : children) DestroyWindow(c);
-  CallProc(hwnd, WM_DESTROY, 0, 0);
-  CallProc(hwnd, WM_NCDESTROY, 0, 0);
-  {
-    std::lock_guard<std::mutex> lk(ce::WaitLock());
-    KillTimersOf(hwnd);
-    S().windows.erase(hwnd);
-    ce::WakeAll();
-  }
+  // Called again from a handler of its own destruction (WM_DESTROY, WM_CLOSE): the
+  // destruction under way finishes it.
+  if (again) return TRUE;
+  SendDestroy(hwnd, tid);
+  FinishDestroy(hwnd, tid);
   wire::Writer req;
-  req.u32(Tid()).u64((uintptr_t)hwnd);
+  req.u32(tid).u64((uintptr_t)hwnd);
   std::vector<uint8_t> reply;
   wire::Reader rest;
   WinOp(wire::OpWinDestroy, req, rest, reply);
   return TRUE;
 }
 
-LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM) {
-  switch (msg) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_PAINT:
-      ValidateRect(hwnd, nullptr);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    default:
-      return 0;
-  }
+HBRUSH user::ClassBackground(HWND hwnd) {
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  LocalWindow* w = FindLocal(hwnd);
+  if (!w) return nullptr;
+  auto it = Classes().find(Fold(w->cls));
+  return it == Classes().end() ? nullptr : it->second.wc.hbrBackground;
 }
 
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -302,40 +326,18 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD pid) {
-  Info in = GetInfo(hwnd);
+  WindowInfo in = GetInfo(hwnd);
   if (pid) *pid = in.pid;
   return in.tid;
 }
 
 int GetClassNameW(HWND hwnd, LPWSTR buf, int size) {
-  Info in = GetInfo(hwnd);
+  WindowInfo in = GetInfo(hwnd);
   if (!in.exists) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   return CopyText(in.cls, buf, size);
-}
-
-int GetWindowTextW(HWND hwnd, LPWSTR buf, int size) {
-  Info in = GetInfo(hwnd);
-  if (!in.exists) {
-    if (buf && size > 0) buf[0] = 0;
-    return 0;
-  }
-  return CopyText(in.title, buf, size);
-}
-
-int GetWindowTextLengthW(HWND hwnd) { return (int)GetInfo(hwnd).title.size(); }
-
-BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
-  wire::Writer w;
-  w.u64((uintptr_t)hwnd).text(text ? text : u"");
-  std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpWinSetText, w, reply) || !wire::Reader(reply).u8()) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return TRUE;
 }
 
 HWND GetParent(HWND hwnd) { return GetInfo(hwnd).parent; }
@@ -409,7 +411,7 @@ BOOL ValidateRect(HWND hwnd, const RECT*) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-  Info in = GetInfo(hwnd);
+  WindowInfo in = GetInfo(hwnd);
   if (!in.exists || !rect) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -419,7 +421,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-  Info in = GetInfo(hwnd);
+  WindowInfo in = GetInfo(hwnd);
   if (!in.exists || !rect) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -445,95 +447,6 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   return SetWindowPos(hwnd, nullptr, x, y, width, height,
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
-
-LONG_PTR GetWindowLongW(HWND hwnd, int index) {
-  if (index == GWL_STYLE || index == GWL_EXSTYLE) {
-    Info in = GetInfo(hwnd);
-    if (!in.exists) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    return (LONG_PTR)(index == GWL_STYLE ? in.style : in.exstyle);
-  }
-  if (index == GWL_HWNDPARENT) return (LONG_PTR)GetParent(hwnd);
-  std::lock_guard<std::mutex> lk(ce::WaitLock());
-  LocalWindow* w = FindLocal(hwnd);
-  if (!w) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return 0;
-  }
-  switch (index) {
-    case GWL_WNDPROC:
-      return (LONG_PTR)w->proc;
-    case GWL_USERDATA:
-      return w->userData;
-    case GWL_ID:
-      return w->id;
-    case GWL_HINSTANCE:
-      return (LONG_PTR)w->inst;
-    default:
-      if (index >= 0 && (size_t)index / 8 < w->extra.size() && index % 4 == 0) {
-        // Extra bytes are addressed in 4-byte steps on the device; each step is one slot.
-        return w->extra[(size_t)index / 8];
-      }
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-  }
-}
-
-LONG_PTR SetWindowLongW(HWND hwnd, int index, LONG_PTR value) {
-  EnsureInit();
-  if (index == GWL_STYLE || index == GWL_EXSTYLE) {
-    wire::Writer w;
-    w.u32(Tid()).u64((uintptr_t)hwnd).i32(index).u32((DWORD)value);
-    std::vector<uint8_t> reply;
-    wire::Reader rest;
-    if (!WinOp(wire::OpWinSetLong, w, rest, reply) || !rest.u8()) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    SetLastError(0);
-    return (LONG_PTR)rest.u32();
-  }
-  std::lock_guard<std::mutex> lk(ce::WaitLock());
-  LocalWindow* w = FindLocal(hwnd);
-  if (!w) {
-    // Another program's window: its procedure and data are not reachable from here.
-    SetLastError(ERROR_ACCESS_DENIED);
-    return 0;
-  }
-  LONG_PTR old = 0;
-  SetLastError(0);
-  switch (index) {
-    case GWL_WNDPROC:
-      if (!value) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-      }
-      old = (LONG_PTR)w->proc;
-      w->proc = (WNDPROC)value;
-      return old;
-    case GWL_USERDATA:
-      old = w->userData;
-      w->userData = value;
-      return old;
-    case GWL_ID:
-      old = w->id;
-      w->id = value;
-      return old;
-    default:
-      if (index >= 0 && (size_t)index / 8 < w->extra.size() && index % 4 == 0) {
-        old = w->extra[(size_t)index / 8];
-        w->extra[(size_t)index / 8] = value;
-        return old;
-      }
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-  }
-}
-
-LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) { return GetWindowLongW(hwnd, index); }
-LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) { return SetWindowLongW(hwnd, index, value); }
 
 HWND GetForegroundWindow() {
   std::vector<uint8_t> reply;
@@ -580,28 +493,6 @@ HWND SetFocus(HWND hwnd) {
   HWND old = (HWND)(uintptr_t)rest.u64();
   if (!ok) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return old;
-}
-
-namespace {
-HWND g_capture = nullptr;
-}
-
-HWND SetCapture(HWND hwnd) {
-  std::lock_guard<std::mutex> lk(ce::WaitLock());
-  HWND old = g_capture;
-  g_capture = hwnd;
-  return old;
-}
-
-BOOL ReleaseCapture() {
-  std::lock_guard<std::mutex> lk(ce::WaitLock());
-  g_capture = nullptr;
-  return TRUE;
-}
-
-HWND GetCapture() {
-  std::lock_guard<std::mutex> lk(ce::WaitLock());
-  return g_capture;
 }
 
 // A phone has no mouse pointer; the cursor is kept so that the wait cursor can be set
