@@ -84,7 +84,10 @@ void RegWriteString(RegExportWriter* writer, LPCWSTR name, LPCWSTR text) {
   std::u16string line = u"\"";
   line += name;
   line += u"\"=\"";
-  line += text;
+  for (const WCHAR* p = text; *p; p++) {
+    if (writer->escapeTexts && (*p == u'\\' || *p == u'"')) line += u'\\';
+    line += *p;
+  }
   line += u"\"";
   RegWriteLine(writer, line.c_str());
 }
@@ -141,6 +144,9 @@ void WriteExportProgramLists(RegExportWriter* writer, HKEY settingsKey) {
 
 void WriteSettingsExport(HKEY settingsKey) {
   RegExportWriter writer(SETTINGS_EXPORT_FILE);
+  // A registry editor reads this file back, so its texts are escaped as that format
+  // wants; a raw "clock\" would swallow its closing quote.
+  writer.escapeTexts = true;
   WriteExportValues(&writer);
   WriteExportProgramLists(&writer, settingsKey);
   CloseRegExport(&writer);

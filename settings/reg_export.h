@@ -6,9 +6,10 @@
 // line per value:
 //   "Name"=hex:0f          a byte (REG_BINARY of 1 byte), two lower-case hex digits
 //   "Name"=dword:00000384  a number (REG_DWORD), eight lower-case hex digits
-//   "Name"="text"          a text, written raw: backslashes and quotes are NOT escaped,
-//                          because theme.reg is read back in exactly this form and
-//                          existing theme packages depend on it.
+//   "Name"="text"          a text. In "tovi Settings.reg" a backslash is written \\ and a
+//                          quote \", as a registry editor reads them; theme.reg keeps its
+//                          texts raw, because the suite reads it back in exactly that
+//                          form and existing theme packages depend on it.
 #pragma once
 
 #include "ce.h"
@@ -25,6 +26,7 @@ struct RegExportWriter {
   RegExportWriter& operator=(const RegExportWriter&) = delete;
 
   HANDLE file = nullptr;  // null when closed
+  bool escapeTexts = false;  // text values with \\ and \" (the settings export)
 };
 
 // Where the writer puts fileName (out holds MAX_PATH characters).
@@ -36,7 +38,8 @@ void RegPrintf(RegExportWriter* writer, LPCWSTR format, ...);
 void RegWriteLine(RegExportWriter* writer, LPCWSTR text);
 void RegWriteHex(RegExportWriter* writer, LPCWSTR name, BYTE value);
 void RegWriteDword(RegExportWriter* writer, LPCWSTR name, DWORD value);
-// Written whole however long, so that a long path is never exported cut.
+// Written whole however long, so that a long path is never exported cut; escaped when
+// the writer escapes its texts.
 void RegWriteString(RegExportWriter* writer, LPCWSTR name, LPCWSTR text);
 void CloseRegExport(RegExportWriter* writer);
 

@@ -60,6 +60,7 @@ TEST_F(ExportFileTest, ValueLinesMatchTheGoldenFile) {
   {
     RegExportWriter w(SETTINGS_EXPORT_FILE);
     ASSERT_NE(w.file, nullptr);
+    w.escapeTexts = true;  // as the settings export writes it
     WriteExportValues(&w);
   }  // the destructor flushes and closes
   std::string got = ReadHostFile(HostFile("tovi Settings.reg"));
@@ -70,7 +71,9 @@ TEST_F(ExportFileTest, ValueLinesMatchTheGoldenFile) {
   EXPECT_NE(got.find(Utf16Bytes(u"\"PasswordTime\"=dword:00000384\r\n")), std::string::npos);
   EXPECT_NE(got.find(Utf16Bytes(u"\"CanonicalPrefix\"=dword:0000002c\r\n")), std::string::npos);
   EXPECT_NE(got.find(Utf16Bytes(u"\"CurtainAlpha\"=hex:0f\r\n")), std::string::npos);
-  EXPECT_NE(got.find(Utf16Bytes(u"\"Wallpaper\"=\"\\Storage Card\\My Pictures\\a.jpg\"\r\n")), std::string::npos);
+  EXPECT_NE(got.find(Utf16Bytes(u"\"Wallpaper\"=\"\\\\Storage Card\\\\My Pictures\\\\a.jpg\"\r\n")),
+            std::string::npos);
+  EXPECT_NE(got.find(Utf16Bytes(u"\"ClockPath\"=\"clock\\\\\"\r\n")), std::string::npos);
   EXPECT_EQ(got.find(std::string(2, '\0')), std::string::npos) << "no NUL characters";
 }
 
