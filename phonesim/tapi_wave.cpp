@@ -1,5 +1,5 @@
 // Wave output: records what is played. A MIDI buffer of the platform's tone format is
-// recorded as the tones it turns on and how long it plays. device.conf `wave=` sets how
+// recorded as the tones it turns on and how long it plays, with the output's own volume. device.conf `wave=` sets how
 // the output behaves: ok (the default), none (no output device), nodone (buffers are
 // taken but never reported done, as a hung driver) or failwrite (every write fails).
 #include <cstdio>
@@ -71,6 +71,7 @@ void OnOpen(Client& from, uint32_t, wire::Reader& req, wire::Writer& reply) {
 void OnWrite(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
   uint32_t id = req.u32();
   std::vector<uint8_t> data = req.blob();
+  uint32_t volume = req.u32();
   auto it = g.outs.find(id);
   if (it == g.outs.end()) {
     reply.u32(MMSYSERR_INVALHANDLE).u32(0).u8(0);
@@ -99,7 +100,7 @@ void OnWrite(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
   } else {
     what = "bytes=" + std::to_string(data.size());
   }
-  LogEvent("wave play id=%u %s ms=%u", id, what.c_str(), ms);
+  LogEvent("wave play id=%u %s ms=%u volume=0x%08X", id, what.c_str(), ms, volume);
   reply.u32(MMSYSERR_NOERROR).u32(ms).u8(g.mode == WaveMode::NoDone ? 0 : 1);
 }
 

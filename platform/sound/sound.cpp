@@ -4,6 +4,7 @@
 
 #include "ce.h"
 #include "display/hw_ops.h"
+#include "tapi/wave_volume.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ BOOL MessageBeep(UINT type) {
   return wire::Call(wire::OpSoundBeep, w, reply) ? TRUE : FALSE;
 }
 
+// Device 0 is the phone's volume; an open output's handle is that output's own volume.
 MMRESULT waveOutGetVolume(HWAVEOUT device, LPDWORD volume) {
-  if (device) return MMSYSERR_BADDEVICEID;
+  if (device) return tapi::WaveStreamGetVolume(device, volume);
   if (!volume) return MMSYSERR_INVALPARAM;
   std::vector<uint8_t> reply;
   if (!wire::Call(wire::OpSoundGetVolume, wire::Writer(), reply)) return MMSYSERR_NODRIVER;
@@ -55,7 +57,7 @@ MMRESULT waveOutGetVolume(HWAVEOUT device, LPDWORD volume) {
 }
 
 MMRESULT waveOutSetVolume(HWAVEOUT device, DWORD volume) {
-  if (device) return MMSYSERR_BADDEVICEID;
+  if (device) return tapi::WaveStreamSetVolume(device, volume);
   wire::Writer w;
   w.u32(volume);
   std::vector<uint8_t> reply;

@@ -24,7 +24,7 @@ constexpr Op OpSimRead = Op(0x0A11);       // u32 location, u32 index -> i32 hr,
 constexpr Op OpSimWatch = Op(0x0A12);      // u8 on -> u8 ok
 // Wave output
 constexpr Op OpWaveOpen = Op(0x0A20);      // u32 tag, u32 channels, u32 rate, u32 usPerQuarter, u32 ticksPerQuarter -> u32 mmr, u32 id
-constexpr Op OpWaveWrite = Op(0x0A21);     // u32 id, blob -> u32 mmr, u32 ms, u8 doneComes
+constexpr Op OpWaveWrite = Op(0x0A21);     // u32 id, blob, u32 volume -> u32 mmr, u32 ms, u8 doneComes
 constexpr Op OpWaveClose = Op(0x0A22);     // u32 id -> u32 mmr
 // The phone application says it is up (its line is open).
 constexpr Op OpPhoneAttach = Op(0x0A30);   // -> u8 ok

@@ -1,6 +1,6 @@
-// Wave output: phonesim records what is played (a MIDI buffer as its tones) and says how
-// long it plays; WOM_DONE then comes from a thread of the platform once that time has
-// passed on the device clock, as the driver would signal it.
+// Wave output: phonesim records what is played (a MIDI buffer as its tones, with the
+// output's own volume) and says how long it plays; WOM_DONE then comes from a thread of
+// the platform once that time has passed on the device clock, as the driver would signal it.
 #include <map>
 #include <mutex>
 #include <set>
@@ -9,12 +9,14 @@
 #include "ce.h"
 #include "tapi/callback_thread.h"
 #include "tapi/tapi_wire.h"
+#include "tapi/wave_volume.h"
 
 namespace {
 
 struct WaveDev {
   WAVEOUTPROC proc = nullptr;
   DWORD_PTR instance = 0;
+  DWORD volume = 0xFFFFFFFFu;  // this output's own volume, both channels full
   std::set<LPWAVEHDR> queued;
 };
 
@@ -89,15 +91,17 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR header, UINT size) {
 MMRESULT waveOutWrite(HWAVEOUT hwo, LPWAVEHDR header, UINT size) {
   if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
   uint32_t id = IdOf(hwo);
+  DWORD volume = 0;
   {
     std::lock_guard<std::mutex> lk(g_mu);
     auto d = g_devs.find(id);
     if (d == g_devs.end()) return MMSYSERR_INVALHANDLE;
     if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
     if (d->second.queued.count(header)) return WAVERR_STILLPLAYING;
+    volume = d->second.volume;
   }
   wire::Writer w;
-  w.u32(id).blob(header->lpData, header->dwBufferLength);
+  w.u32(id).blob(header->lpData, header->dwBufferLength).u32(volume);
   std::vector<uint8_t> reply;
   if (!wire::Call(wire::OpWaveWrite, w, reply)) return MMSYSERR_NODRIVER;
   wire::Reader r(reply);
@@ -159,3 +163,24 @@ MMRESULT waveOutClose(HWAVEOUT hwo) {
   if (d.proc) Callbacks().Run([d, id] { d.proc((HWAVEOUT)(uintptr_t)id, WOM_CLOSE, d.instance, 0, 0); });
   return MMSYSERR_NOERROR;
 }
+
+namespace tapi {
+
+MMRESULT WaveStreamGetVolume(HWAVEOUT hwo, LPDWORD volume) {
+  if (!volume) return MMSYSERR_INVALPARAM;
+  std::lock_guard<std::mutex> lk(g_mu);
+  auto d = g_devs.find(IdOf(hwo));
+  if (d == g_devs.end()) return MMSYSERR_BADDEVICEID;
+  *volume = d->second.volume;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveStreamSetVolume(HWAVEOUT hwo, DWORD volume) {
+  std::lock_guard<std::mutex> lk(g_mu);
+  auto d = g_devs.find(IdOf(hwo));
+  if (d == g_devs.end()) return MMSYSERR_BADDEVICEID;
+  d->second.volume = volume;
+  return MMSYSERR_NOERROR;
+}
+
+}  // namespace tapi
