@@ -172,13 +172,14 @@ int AgentWinMain(HINSTANCE instance, LPWSTR commandLine, int show) {
   if (TimerEvents[0] && TimerEvents[1]) StartTimerEventListener(TimerEvents, &TimerThread);
   AddTimer(u"Vigil2Notify");
 
+  ForgetClosingSlide();
   ApplyBootRule(command == AgentCommand::StartShow);
 
   ReadAllStates();
   if (agent::CallerID) {
-    HWND incoming = FindIncomingWnd();
+    IncomingWnd = FindIncomingWnd();
     FindIncomingSkin();
-    AGENT_DEBUG(u"Incoming Wnd %0X", (unsigned)(uintptr_t)incoming);
+    AGENT_DEBUG(u"Incoming Wnd %0X", (unsigned)(uintptr_t)IncomingWnd);
   }
   SCNotify();
   SystemIdleTimerReset();

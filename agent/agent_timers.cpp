@@ -26,10 +26,7 @@ void HandleAgentTimer(HWND hwnd, UINT_PTR id) {
       break;
     case TAPI_ReInitialize:
       KillTimer(hwnd, id);
-      TAPI_Shutdown();
-      Sleep(500);
-      AGENT_DEBUG(u"TAPI_ReInitialize");
-      TAPI_Initialize();
+      ReInitializeLine();
       break;
     case WM_ChangeWallpaper:
       KillTimer(hwnd, id);

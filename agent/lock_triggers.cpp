@@ -83,7 +83,7 @@ PowerDecision DecidePowerEvent(const PowerRecord& r, const TriggerSettings& s, c
     if (r.acLine != st.acOnline) {
       st.acOnline = r.acLine;
       if (r.acLine != 0) {
-        st.acJustPlugged = true;
+        d.acPlugged = true;
         if (s.actionOnAC == 1) d.action = PowerAction::PluggedDelayUnlock;
         else if (s.actionOnAC == 2) d.action = PowerAction::PluggedForceLock;
       }

@@ -39,15 +39,15 @@ struct TriggerFacts {
   DWORD now = 0;                  // GetTickCount
 };
 
-// The state the rules read and change.
+// The state the rules read and change. The first five are the power thread's own; the
+// last three the main thread writes, so the rules only read them.
 struct TriggerState {
   bool lcdOff = false;
   bool backlightOff = false;
-  bool delayUnlocking = false;
-  bool acJustPlugged = false;
   BYTE acOnline = 0;
   BYTE batteryPercent = 0;
   DWORD lastPowerOnTick = 0;
+  bool delayUnlocking = false;
   DWORD callEndTick = 0;
   DWORD unlockTick = 0;
 };
@@ -80,6 +80,7 @@ struct PowerDecision {
   bool sendVolumeControlOff = false;  // ArmBGAutoStart: send WM_VolumeControl (0)
   bool sendShutDownClosed = false;    // ArmBGAutoStart: send WM_ShutDownScreen (1)
   bool broadcastBattery = false;      // power info: BroadcastBattery after the action
+  bool acPlugged = false;             // power info: AC newly connected (ACJustPlugged := 1)
   UINT delay = 0;                     // ArmBGAutoStart's timer period
 };
 

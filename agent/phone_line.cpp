@@ -24,6 +24,7 @@ HCALL ActiveCalls[2] = {0, 0};
 BYTE CallerState = 0;
 BYTE EndAndAnswer = 0, DialKeyPressed = 0, ReturnToLock = 0;
 HWND IncomingWnd = nullptr, IncomingMenuWorker = nullptr, PhoneDialog = nullptr, IncomingSkin = nullptr;
+BYTE ReInitializeTries = 0;
 
 namespace {
 
@@ -33,6 +34,9 @@ constexpr LONG kCallerExStyle = 0x60000008;
 constexpr LONG kNormalExStyle = 0x60000000;
 // How long a tone may take before the output is given up.
 constexpr DWORD kToneTimeoutMs = 1000;
+// Re-opening the line monitor: how often, and how long between two tries.
+constexpr BYTE kReInitializeTries = 5;
+constexpr DWORD kReInitializeRetryMs = 2000;
 
 bool InSlots(const CallFlags& f, HCALL call) { return call && (f.activeCalls[0] == call || f.activeCalls[1] == call); }
 
@@ -245,6 +249,29 @@ static void FreeLineTables() {
   LineDeviceCount = 0;
 }
 
+bool LineMonitorOpen() {
+  for (DWORD d = 0; LineHandles && d < LineDeviceCount; d++)
+    if (LineHandles[d]) return true;
+  return false;
+}
+
+void ReInitializeLine() {
+  TAPI_Shutdown();
+  Sleep(500);
+  AGENT_DEBUG(u"TAPI_ReInitialize");
+  TAPI_Initialize();
+  if (LineMonitorOpen()) {
+    ReInitializeTries = 0;
+    return;
+  }
+  if (++ReInitializeTries < kReInitializeTries) {
+    SetTimer(AgentWnd, AgentTimer::TAPI_ReInitialize, kReInitializeRetryMs, nullptr);
+    return;
+  }
+  LogPrint(u"TAPI: no line could be opened again after %d tries", (int)ReInitializeTries);
+  ReInitializeTries = 0;
+}
+
 void TAPI_Shutdown() {
   if (LineHandles) {
     for (DWORD d = 0; d < LineDeviceCount; d++)
@@ -382,7 +409,12 @@ void CALLBACK LineCallback(DWORD hDevice, DWORD message, DWORD_PTR, DWORD_PTR pa
       if (agent::CallerID) OnCallerInfo(hDevice, param1);
       break;
     case LINE_CLOSE:
+      // The device closed a line: the whole monitor is opened again, or no call would be
+      // seen until the agent restarts.
+      LogPrint(u"TAPI: line 0x%0X closed", (unsigned)hDevice);
       if (CurrentLine.line && hDevice == CurrentLine.line) CurrentLineClose();
+      ReInitializeTries = 0;
+      SetTimer(AgentWnd, AgentTimer::TAPI_ReInitialize, 100, nullptr);
       break;
     case LINE_REPLY:
       if (ReplyClosesLine(CallRequestId, param1, param2)) CurrentLineClose();
@@ -479,7 +511,9 @@ void RunCaller(int shown) {
     CallerPosted = 1;
     AGENT_DEBUG(u"Posted Caller: %d(%d)", CallerState, CallerPosted);
   } else {
-    AwakeSlide(0, 0);
+    // The ringing phone counts as busy, which would keep AwakeSlide from starting the
+    // lock screen; its WM_CallerReady brings the caller screen.
+    StartSlideForCall();
   }
   if (shown == 1) CallerShown = 1;
   PropNamePosted = 0;
@@ -551,6 +585,11 @@ void SCIncomingSkin(HWND hwnd) {
 }
 
 void TakeOverIncoming() {
+  // The phone's own window is hidden only for a lock screen that can answer the call.
+  if (!StartSlideForCall()) {
+    LogPrint(u"Incoming left to the phone: no Tovi");
+    return;
+  }
   HideTaskBar();
   DWORD deadline = GetTickCount() + 9000;
   bool found = false;
@@ -593,7 +632,7 @@ void TakeOverIncoming() {
       IncomingTakenOver = 1;
       SetWindowPos(IncomingWnd, HWND_BOTTOM, -1, -1, 0, 0, SWP_HIDEWINDOW);
       AGENT_DEBUG(u"hidden incoming");
-      if (CallerState == CallerLocked) SetSlideForeground();
+      if (CallerState == CallerLocked && FindSlideWnd()) SetSlideForeground();
     }
   }
   if (IncomingMenuWorker) return;
@@ -874,10 +913,12 @@ int PlayDtmf(DWORD low, DWORD high) {
     AGENT_DEBUG(u"DTMF open failed %d", (int)r);
     return -1;
   }
+  // Half of the phone's volume, set on the tone's own output: the phone's volume itself
+  // stays as the user set it.
   DWORD volume = 0;
   if (waveOutGetVolume((HWAVEOUT)0, &volume) == MMSYSERR_NOERROR) {
     DWORD half = (volume & 0xFFFF) / 2;
-    waveOutSetVolume((HWAVEOUT)0, half | (half << 16));
+    waveOutSetVolume(wo, half | (half << 16));
   }
   WAVEFORMAT_MIDI_MESSAGE msgs[4] = {
       {0, MIDI_MESSAGE_FREQGENON | 0x007F0000u | low},
@@ -928,4 +969,5 @@ void ResetPhoneLineState() {
   EndAndAnswer = DialKeyPressed = ReturnToLock = 0;
   IncomingWnd = IncomingMenuWorker = PhoneDialog = IncomingSkin = nullptr;
   SkinPrevProc = nullptr;
+  ReInitializeTries = 0;
 }

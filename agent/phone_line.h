@@ -30,6 +30,7 @@ extern HCALL ActiveCalls[2];
 extern BYTE CallerState;  // 1 CallerLocked, 2 CallerUnlocked, 3 CallerWaiting, 4 CallerDialing
 extern BYTE EndAndAnswer, DialKeyPressed, ReturnToLock;
 extern HWND IncomingWnd, IncomingMenuWorker, PhoneDialog, IncomingSkin;
+extern BYTE ReInitializeTries;  // failed re-openings of the line monitor in a row
 
 constexpr BYTE CallerLocked = 1, CallerUnlocked = 2, CallerWaiting = 3, CallerDialing = 4;
 
@@ -80,6 +81,11 @@ BYTE CallerKind(bool callWaiting, bool locked);
 // ---- the line monitor ----
 void TAPI_Initialize();
 void TAPI_Shutdown();
+// Any line of the monitor is open.
+bool LineMonitorOpen();
+// Timer TAPI_ReInitialize: shuts the monitor down and starts it again; when no line
+// opens, tries again a few times and then logs that it gave up.
+void ReInitializeLine();
 LONG GetLineInfo(DWORD device, LineRecord* record);
 void CALLBACK LineCallback(DWORD hDevice, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,
                            DWORD_PTR param3);

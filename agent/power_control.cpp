@@ -12,32 +12,6 @@ namespace {
 
 constexpr DWORD kPowerMessageBytes = 44;
 
-TriggerState LoadTriggerState() {
-  TriggerState st;
-  st.lcdOff = LCDOff;
-  st.backlightOff = BacklightOff;
-  st.delayUnlocking = DelayUnlocking;
-  st.acJustPlugged = ACJustPlugged;
-  st.acOnline = AcOnline;
-  st.batteryPercent = BatteryPercent;
-  st.lastPowerOnTick = LastPowerOnTick;
-  st.callEndTick = CallEndTick;
-  st.unlockTick = UnlockTick;
-  return st;
-}
-
-void StoreTriggerState(const TriggerState& st) {
-  LCDOff = st.lcdOff;
-  BacklightOff = st.backlightOff;
-  DelayUnlocking = st.delayUnlocking;
-  ACJustPlugged = st.acJustPlugged;
-  AcOnline = st.acOnline;
-  BatteryPercent = st.batteryPercent;
-  LastPowerOnTick = st.lastPowerOnTick;
-  CallEndTick = st.callEndTick;
-  UnlockTick = st.unlockTick;
-}
-
 void RunDecision(const PowerRecord& rec, const PowerDecision& d, const TriggerFacts& f, DWORD previousOnTick) {
   if (d.closeVolumeControl) PostToSlide(WM_VolumeControl, 0);
   if (d.sendVolumeControlOff) SendToSlide(WM_VolumeControl, 0);
@@ -112,6 +86,30 @@ void RunDecision(const PowerRecord& rec, const PowerDecision& d, const TriggerFa
 
 }  // namespace
 
+TriggerState LoadTriggerState() {
+  TriggerState st;
+  st.lcdOff = LCDOff;
+  st.backlightOff = BacklightOff;
+  st.acOnline = AcOnline;
+  st.batteryPercent = BatteryPercent;
+  st.lastPowerOnTick = LastPowerOnTick;
+  st.delayUnlocking = DelayUnlocking;
+  st.callEndTick = CallEndTick;
+  st.unlockTick = UnlockTick;
+  return st;
+}
+
+void StoreTriggerState(const TriggerState& st, const PowerDecision& d) {
+  // Only what this thread owns is written back: the main thread's unlock, call end and
+  // delayed-unlock writes between the load and here must stand.
+  LCDOff = st.lcdOff;
+  BacklightOff = st.backlightOff;
+  AcOnline = st.acOnline;
+  BatteryPercent = st.batteryPercent;
+  LastPowerOnTick = st.lastPowerOnTick;
+  if (d.acPlugged) ACJustPlugged = 1;
+}
+
 void GetPowerStatus() {
   SYSTEM_POWER_STATUS_EX status = {};
   if (!GetSystemPowerStatusEx(&status, TRUE)) return;
@@ -168,7 +166,7 @@ void HandlePowerMessage(const BYTE* data, DWORD size) {
   TriggerState st = LoadTriggerState();
   DWORD previousOnTick = st.lastPowerOnTick;
   PowerDecision d = DecidePowerEvent(rec, CurrentTriggerSettings(), facts, st);
-  StoreTriggerState(st);
+  StoreTriggerState(st, d);
   RunDecision(rec, d, facts, previousOnTick);
 }
 

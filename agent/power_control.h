@@ -17,3 +17,7 @@ void StopUnattendedMode();
 // never leaves the phone held awake.
 void ReleaseUnattendedMode();
 TriggerSettings CurrentTriggerSettings();
+// The power thread's snapshot of the trigger state, and its write-back of what the rules
+// decided: the thread's own fields, and ACJustPlugged when power was connected.
+TriggerState LoadTriggerState();
+void StoreTriggerState(const TriggerState& st, const PowerDecision& d);

@@ -14,27 +14,30 @@ DWORD ActiveCallCount() {
   return count;
 }
 
+struct SnapEntry {
+  std::u16string name;
+  DWORD pid, parent;
+};
+
 // The running programs from the toolhelp snapshot; false when toolhelp is missing.
-bool SnapshotProcesses(std::vector<std::u16string>& names, std::vector<DWORD>& pids) {
+bool SnapshotProcesses(std::vector<SnapEntry>& list) {
   HMODULE toolhelp = LoadLibraryW(u"toolhelp.dll");
   if (!toolhelp) return false;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS | TH32CS_SNAPNOHEAPS, 0);
   if (snap && snap != INVALID_HANDLE_VALUE) {
     PROCESSENTRY32 pe = {};
     pe.dwSize = sizeof(pe);
-    for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe)) {
-      names.emplace_back(pe.szExeFile);
-      pids.push_back(pe.th32ProcessID);
-    }
+    for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
+      list.push_back({pe.szExeFile, pe.th32ProcessID, pe.th32ParentProcessID});
     CloseToolhelp32Snapshot(snap);
   }
   FreeLibrary(toolhelp);
   return true;
 }
 
-std::vector<ProcessInfo> AsInfo(const std::vector<std::u16string>& names, const std::vector<DWORD>& pids) {
+std::vector<ProcessInfo> AsInfo(const std::vector<SnapEntry>& snap) {
   std::vector<ProcessInfo> list;
-  for (size_t i = 0; i < names.size(); i++) list.push_back({names[i].c_str(), pids[i]});
+  for (const SnapEntry& e : snap) list.push_back({e.name.c_str(), e.pid});
   return list;
 }
 
@@ -70,14 +73,13 @@ bool ExceptionIsRunning() {
                s[8], s[9]);
     }
   }
-  std::vector<std::u16string> names;
-  std::vector<DWORD> pids;
-  if (!SnapshotProcesses(names, pids)) return false;
+  std::vector<SnapEntry> snap;
+  if (!SnapshotProcesses(snap)) return false;
   DWORD fgPid = 0;
   HWND fg = GetForegroundWindow();
   if (fg) GetWindowThreadProcessId(fg, &fgPid);
   bool fgOnly = agent::ExceptionEXEisFG != 0;
-  int slot = MatchException(AsInfo(names, pids), fgPid, ExceptionList, kExceptionSlots, fgOnly);
+  int slot = MatchException(AsInfo(snap), fgPid, ExceptionList, kExceptionSlots, fgOnly);
   if (slot < 0) return false;
   AGENT_DEBUG(fgOnly ? u"%s is running FG" : u"%s is running", ExceptionList[slot]);
   return true;
@@ -85,12 +87,11 @@ bool ExceptionIsRunning() {
 
 bool MusicIsRunning() {
   AGENT_DEBUG(u"MusicIsRunning ?");
-  std::vector<std::u16string> names;
-  std::vector<DWORD> pids;
-  if (SnapshotProcesses(names, pids)) {
-    for (const std::u16string& name : names) {
+  std::vector<SnapEntry> snap;
+  if (SnapshotProcesses(snap)) {
+    for (const SnapEntry& e : snap) {
       for (const auto& player : MusicPlayers) {
-        if (_wcsicmp(name.c_str(), player) == 0) {
+        if (_wcsicmp(e.name.c_str(), player) == 0) {
           AGENT_DEBUG(u"%s is running", player);
           return true;
         }
@@ -99,6 +100,15 @@ bool MusicIsRunning() {
   }
   AGENT_DEBUG(u"No Music is running");
   return false;
+}
+
+DWORD ParentProcessId() {
+  std::vector<SnapEntry> snap;
+  if (!SnapshotProcesses(snap)) return 0;
+  DWORD self = GetCurrentProcessId();
+  for (const SnapEntry& e : snap)
+    if (e.pid == self) return e.parent;
+  return 0;
 }
 
 // Each program check walks the process list, so only the transitions that consult one

@@ -13,5 +13,7 @@ bool IsTalkingOrOnHold();
 bool IsSyncing();
 bool ExceptionIsRunning();
 bool MusicIsRunning();
+// The program that started this one, from the process snapshot; 0 when unknown.
+DWORD ParentProcessId();
 // The call flags, the foreground and the program checks, gathered for DecidePowerEvent.
 TriggerFacts GatherTriggerFacts(DWORD transitionFlags);

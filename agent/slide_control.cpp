@@ -8,8 +8,8 @@
 
 namespace {
 
-// Starts tovi.exe; forced starts it hidden for a later lock.
-void LaunchSlide(int forced) {
+// Starts tovi.exe; forced starts it hidden for a later lock. False when it cannot start.
+bool LaunchSlide(int forced) {
   LaunchPending = 1;
   SHELLEXECUTEINFO info = {};
   info.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
@@ -24,15 +24,40 @@ void LaunchSlide(int forced) {
     info.lpParameters = nullptr;
     info.nShow = SW_SHOWNORMAL;
   }
-  if (ShellExecuteExW(&info)) {
-    if (info.hProcess) CloseHandle(info.hProcess);
-  } else {
+  if (!ShellExecuteExW(&info)) {
+    // Nothing is starting, so nothing is pending: the next call may try again.
     LogPrint(u"Cannot start %s (%d)", ToviExePath, GetLastError());
+    LaunchPending = 0;
+    return false;
   }
+  if (info.hProcess) CloseHandle(info.hProcess);
   SetTimer(AgentWnd, AgentTimer::WM_SlideLaunched, 1000, nullptr);
+  return true;
 }
 
+// How long a lock screen that started this agent is given to close.
+constexpr DWORD kClosingSlideWaitMs = 5000;
+
 }  // namespace
+
+void ForgetClosingSlide() {
+  HWND wnd = FindWindowW(kToviClass, kToviTitle);
+  if (!wnd) return;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  // A lock screen starts the agent only when it found none, and then ends: its window
+  // is going away and is not the lock screen to show.
+  if (!pid || pid != ParentProcessId()) return;
+  LogPrint(u"Tovi %0X started Vigil2 and is closing", (unsigned)(uintptr_t)wnd);
+  DWORD start = GetTickCount();
+  if (HANDLE process = OpenProcess(0, FALSE, pid)) {
+    WaitForSingleObject(process, kClosingSlideWaitMs);
+    CloseHandle(process);
+  }
+  while (IsWindow(wnd) && GetTickCount() - start < kClosingSlideWaitMs) Sleep(50);
+  if (IsWindow(wnd)) LogPrint(u"Tovi %0X did not close", (unsigned)(uintptr_t)wnd);
+  if (SlideWnd == wnd) SlideWnd = nullptr;
+}
 
 void AwakeSlide(int cl, int forced) {
   AGENT_DEBUG(u"Awaking Tovi cl:%d lk:%d", cl, Locked);
@@ -63,6 +88,12 @@ void AwakeSlide(int cl, int forced) {
     LaunchSlide(forced);
   }
   AGENT_DEBUG(u"Finish Awaking Tovi");
+}
+
+bool StartSlideForCall() {
+  if (FindSlideWnd() || LaunchPending) return true;
+  LogPrint(u"Starting Tovi for the call");
+  return LaunchSlide(0);
 }
 
 void SetSlideForeground() {

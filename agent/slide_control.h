@@ -4,6 +4,12 @@
 #include "agent_globals.h"
 
 void AwakeSlide(int cl, int forced);
+// Start-up: when the lock screen that started this agent is still closing, waits for it
+// to end, so that the boot rule starts a new one instead of showing the dying window.
+void ForgetClosingSlide();
+// An incoming call needs a lock screen to answer on, busy phone or not: true when one
+// runs or is starting, else starts it shown; false when it cannot be started.
+bool StartSlideForCall();
 void SetSlideForeground();
 void ShowSlideOnTop();
 void HideSlide();

@@ -6,6 +6,7 @@
 #include "agent_settings.h"
 #include "agent_wndproc.h"
 #include "lock_triggers.h"
+#include "power_control.h"
 
 namespace {
 
@@ -216,13 +217,12 @@ TEST(LockTriggers, StateChanges) {
   st = TriggerState();
   PowerDecision d = DecidePowerEvent(PowerInfo(1, 77), s, Quiet(), st);
   EXPECT_EQ(st.acOnline, 1);
-  EXPECT_TRUE(st.acJustPlugged);
+  EXPECT_TRUE(d.acPlugged);
   EXPECT_EQ(st.batteryPercent, 77);
   EXPECT_TRUE(d.broadcastBattery);
-  st.acJustPlugged = false;
-  DecidePowerEvent(PowerInfo(0, 70), s, Quiet(), st);
+  d = DecidePowerEvent(PowerInfo(0, 70), s, Quiet(), st);
   EXPECT_EQ(st.acOnline, 0);
-  EXPECT_FALSE(st.acJustPlugged);
+  EXPECT_FALSE(d.acPlugged);
 }
 
 TEST(LockTriggers, OverlaysBeforeLocking) {
@@ -347,6 +347,41 @@ TEST(DialNumber, OnlyEmergencyNumbersWhileThePadIsOpen) {
   EXPECT_FALSE(DialNumberAllowed(true, u"1120", list));
   EXPECT_FALSE(DialNumberAllowed(true, u"", list));
   EXPECT_FALSE(DialNumberAllowed(true, u"112", {}));
+}
+
+// The power thread takes a snapshot, decides and writes back; the main thread may write
+// the same globals in between (an unlock, a call's end, the end of a delayed unlock).
+TEST(TriggerWriteBack, TheMainThreadsWritesInBetweenStand) {
+  struct Case {
+    const char* what;
+    PowerRecord record;
+    BYTE pluggedAfter;
+  } kCases[] = {
+      {"display on", Transition(kOn, u"on"), 0},
+      {"AC connected", PowerInfo(1, 40), 1},
+      {"battery change", PowerInfo(0, 40), 0},
+  };
+  for (const Case& c : kCases) {
+    ResetAgentState();
+    LCDOff = 1;
+    TriggerState st = LoadTriggerState();
+    PowerDecision d = DecidePowerEvent(c.record, TriggerSettings(), Quiet(200000), st);
+    // The main thread meanwhile: an unlock, a call's end, a delayed unlock ending.
+    UnlockTick = 199000;
+    CallEndTick = 199500;
+    DelayUnlocking = 1;
+    ACJustPlugged = 0;
+    StoreTriggerState(st, d);
+    EXPECT_EQ(UnlockTick, 199000u) << c.what;
+    EXPECT_EQ(CallEndTick, 199500u) << c.what;
+    EXPECT_EQ(DelayUnlocking, 1) << c.what;
+    EXPECT_EQ(ACJustPlugged, c.pluggedAfter) << c.what;
+    // What the rules decided is written.
+    EXPECT_EQ(LCDOff, c.record.message == PBT_TRANSITION ? 0 : 1) << c.what;
+    EXPECT_EQ(LastPowerOnTick, c.record.message == PBT_TRANSITION ? 200000u : 0u) << c.what;
+    EXPECT_EQ(BatteryPercent, c.record.message == PBT_TRANSITION ? 0 : 40) << c.what;
+  }
+  ResetAgentState();
 }
 
 }  // namespace

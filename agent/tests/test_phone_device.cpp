@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -127,7 +128,7 @@ class ToneTest : public ::testing::Test {
 TEST_F(ToneTest, KeyPlaysItsPairAndWaitsForTheEnd) {
   Start("ok");
   EXPECT_EQ(PlayDtmf(770, 1336), 0);
-  EXPECT_TRUE(dev_->WaitForEvent("tones=770+1336Hz ms=50"));
+  EXPECT_TRUE(dev_->WaitForEvent("tones=770+1336Hz ms=50 volume=0x7FFF7FFF")) << "half the phone's volume, on its own";
   EXPECT_TRUE(dev_->WaitForEvent("wave close id="));
   PlayDtmfKey('A');  // plays nothing
   PlayDtmfKey(VK_TPOUND);
@@ -311,6 +312,89 @@ TEST_F(AgentCallTest, ARingingPhoneIsNotLockedOverTheCall) {
   EXPECT_EQ(AgentLog().find("Awaking Tovi", logMark), std::string::npos) << AgentLog().substr(logMark);
   EXPECT_EQ(ToviMessages().find(Hex(WM_StopAllTimer), mark), std::string::npos) << ToviMessages().substr(mark);
   EXPECT_EQ(ToviMessages().find(Hex(WM_RunCaller), mark), std::string::npos) << "posted once per call";
+}
+
+TEST_F(AgentCallTest, ACallAfterTheDeviceClosedTheLinesIsSeenAndNamed) {
+  ASSERT_EQ(dev().Ctl({"contact", "add", "Ann", "5551234"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5550001"}).status, 0);  // starts the phone application
+  ASSERT_TRUE(AgentLogged("hidden incoming"));
+  ASSERT_EQ(dev().Ctl({"call", "end"}).status, 0);
+  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_EndCaller) + "\t"));
+  size_t mark = ToviMessages().size(), logMark = AgentLog().size();
+  ASSERT_EQ(dev().Ctl({"call", "line-close"}).status, 0);
+  // Both the agent and the phone application open their lines again.
+  ASSERT_TRUE(Eventually([&] { return AgentLog().find("TAPI: 0 Handle", logMark) != std::string::npos; }))
+      << AgentLog().substr(logMark);
+  ASSERT_TRUE(dev().WaitForEvent("phone line reopened"));
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5551234"}).status, 0);
+  EXPECT_TRUE(Eventually([&] { return TovValue(RegValue::IncomingName) == u"Ann"; }));
+  EXPECT_EQ(TovValue(RegValue::IncomingNumber), u"5551234");
+  EXPECT_TRUE(ToviGot("Tovi\t" + Hex(WM_RunCaller) + "\t"));
+  EXPECT_TRUE(Eventually([&] { return ToviMessages().find(Hex(WM_RunCaller), mark) != std::string::npos; }));
+  // The phone application saw the call too: its window is found and taken over.
+  EXPECT_TRUE(Eventually([&] { return AgentLog().find("hidden incoming", logMark) != std::string::npos; }, 15))
+      << AgentLog().substr(logMark);
+  EXPECT_EQ(AgentLog().find("Incoming Window not show up!", logMark), std::string::npos);
+}
+
+TEST_F(AgentCallTest, ThePhonesIncomingWindowFoundAtStartIsKept) {
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5550001"}).status, 0);  // starts the phone application
+  ASSERT_TRUE(AgentLogged("hidden incoming"));
+  ASSERT_EQ(dev().Ctl({"call", "end"}).status, 0);
+  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_EndCaller) + "\t"));
+  // The agent starts again with the phone application already up.
+  ASSERT_EQ(dev().Ctl({"run", kAgentPath, "-nomsg"}).status, 0);
+  ASSERT_TRUE(Eventually([&] { return !Agent(); }, 15));
+  unlink(dev().HostPath("\\Program Files\\Tovi\\Vigil2.log").c_str());
+  size_t logMark = 0;
+  ASSERT_EQ(dev().Ctl({"run", kAgentPath}).status, 0);
+  char want[32];
+  snprintf(want, sizeof want, "Incoming Wnd %X", (unsigned)(uintptr_t)FindWindowW(u"Dialog", u"Phone - Incoming..."));
+  ASSERT_TRUE(Eventually([&] { return AgentLog().find(want, logMark) != std::string::npos; }, 15))
+      << want << "\n" << AgentLog().substr(logMark);
+  EXPECT_NE(AgentLog().find("found skin", logMark), std::string::npos) << "the start-up skin search ran";
+  ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5550002"}).status, 0);
+  // The next call starts from the window found at start.
+  std::string iwnd = std::string("IWnd=") + (want + strlen("Incoming Wnd "));
+  EXPECT_TRUE(Eventually([&] { return AgentLog().find(iwnd, logMark) != std::string::npos; }))
+      << iwnd << "\n" << AgentLog().substr(logMark);
+}
+
+TEST_F(AgentCallTest, ALockScreenThatCannotStartLeavesThePhonesOwnWindow) {
+  ASSERT_TRUE(AgentLogged("Message: 0x113 0x401"));  // the start-up launch is settled
+  ASSERT_EQ(unlink(dev().HostPath(kToviPath).c_str()), 0);
+  PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(Eventually([] { return FindWindowW(kToviClass, kToviTitle) == nullptr; }));
+  ASSERT_EQ(dev().Ctl({"call", "incoming", "5550777"}).status, 0);
+  ASSERT_TRUE(AgentLogged("Incoming left to the phone")) << AgentLog();
+  HWND incoming = FindWindowW(u"Dialog", u"Phone - Incoming...");
+  ASSERT_TRUE(incoming);
+  EXPECT_TRUE(IsWindowVisible(incoming));
+  HWND keys = FindWindowW(u"menu_worker", nullptr);
+  RECT r{};
+  EXPECT_TRUE(keys && IsWindowVisible(keys) && GetWindowRect(keys, &r) && r.right - r.left > 0)
+      << "the phone's soft keys stay where they were";
+  EXPECT_EQ(AgentLog().find("hidden incoming"), std::string::npos);
+}
+
+TEST_F(AgentCallTest, KeypadTonesLeaveThePhoneVolumeAsItWas) {
+  ASSERT_EQ(waveOutSetVolume(nullptr, 0x7FFF7FFF), (MMRESULT)MMSYSERR_NOERROR);
+  ASSERT_TRUE(dev().WaitForEvent("sound volume 0x7FFF7FFF"));
+  for (WPARAM key : {(WPARAM)'1', (WPARAM)'5', (WPARAM)'9', (WPARAM)VK_TSTAR, (WPARAM)VK_TPOUND})
+    PostMessageW(Agent(), WM_DTMFTone, key, 0);
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (const std::string& line : dev().EventLines()) n += line.find(what) != std::string::npos;
+    return n;
+  };
+  ASSERT_TRUE(Eventually([&] { return count("wave close id=") == 5; }));
+  // Each tone at half the phone's volume, on its own output; the phone's volume unchanged.
+  EXPECT_EQ(count("volume=0x3FFF3FFF"), 5u) << dev().EventsLog();
+  EXPECT_EQ(count("sound volume"), 1u) << dev().EventsLog();
+  DWORD volume = 0;
+  ASSERT_EQ(waveOutGetVolume(nullptr, &volume), (MMRESULT)MMSYSERR_NOERROR);
+  EXPECT_EQ(volume, 0x7FFF7FFFu);
 }
 
 // The agent's own emergency call, driven in this process: a line monitor on a thread with

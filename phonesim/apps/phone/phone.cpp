@@ -11,7 +11,7 @@
 // the in-call dialog keeps the last call's texts.
 //
 // It is a TAPI program like any other: it owns the voice calls of the line, answers with
-// lineAnswer and ends with lineDrop. Keys: Talk (VK_TTALK) answers the ringing call, End
+// lineAnswer and ends with lineDrop; when the device closes its line, it opens it again. Keys: Talk (VK_TTALK) answers the ringing call, End
 // (VK_TEND) rejects it or ends the connected call.
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +27,10 @@
 namespace {
 
 constexpr UINT_PTR kElapsedTimer = 1;
+constexpr UINT_PTR kReopenTimer = 2;
+// Opening the line again after the device closed it: how often, and the wait between.
+constexpr int kReopenTries = 10;
+constexpr UINT kReopenRetryMs = 1000;
 
 // The phone application's globals.
 HWND MainWnd, IncomingDlg, MenuWorker, SkinWnd, InCallDlg, CallerInfo, Elapsed;
@@ -34,6 +38,7 @@ HLINEAPP LineApp;
 HLINE Line;
 HCALL Ringing, Waiting, Active, Held;
 DWORD ConnectTick;
+int ReopenTries;
 std::u16string IncomingTitle = u"Phone - Incoming...";
 std::u16string PhoneTitle = u"Phone";
 std::u16string CallerName, CallerNumber;
@@ -186,13 +191,48 @@ void OnCallState(HCALL call, DWORD state) {
 void CALLBACK LineCallback(DWORD device, DWORD msg, DWORD_PTR, DWORD_PTR p1, DWORD_PTR, DWORD_PTR) {
   if (msg == LINE_CALLSTATE) OnCallState(device, (DWORD)p1);
   else if (msg == LINE_CALLINFO && (p1 & LINECALLINFOSTATE_CALLERID)) ReadCaller(device);
-  else if (msg == LINE_CLOSE) Line = 0;
+  else if (msg == LINE_CLOSE) {
+    // The device closed the line: open it again (from the main window's timer, outside
+    // the line's own callback), or no call would reach the phone again.
+    Line = 0;
+    ReopenTries = 0;
+    SetTimer(MainWnd, kReopenTimer, 100, nullptr);
+  }
+}
+
+bool OpenLine() {
+  DWORD devs = 0, version = 0x20000;
+  LINEINITIALIZEEXPARAMS p{};
+  p.dwTotalSize = sizeof p;
+  p.dwOptions = LINEINITIALIZEEXOPTION_USEHIDDENWINDOW;
+  if (lineInitializeEx(&LineApp, nullptr, LineCallback, u"phone", &devs, &version, &p) != 0 || !devs) return false;
+  return lineOpen(LineApp, 0, &Line, version, 0, 0, LINECALLPRIVILEGE_OWNER | LINECALLPRIVILEGE_MONITOR,
+                  LINEMEDIAMODE_INTERACTIVEVOICE, nullptr) == 0;
+}
+
+void ReopenLine() {
+  if (LineApp) lineShutdown(LineApp);
+  LineApp = 0;
+  if (OpenLine()) {
+    Log("line reopened");
+    return;
+  }
+  if (++ReopenTries < kReopenTries) {
+    SetTimer(MainWnd, kReopenTimer, kReopenRetryMs, nullptr);
+    return;
+  }
+  Log("line could not be reopened");
 }
 
 LRESULT CALLBACK MainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_CPROG_DIALKEY) {
     DialBuffer += (WCHAR)w;
     Log("dial key " + Utf16ToUtf8(std::u16string(1, (WCHAR)w)));
+    return 0;
+  }
+  if (m == WM_TIMER && w == kReopenTimer) {
+    KillTimer(h, kReopenTimer);
+    ReopenLine();
     return 0;
   }
   if (m == WM_CPROG_CALLLOG) {
@@ -253,16 +293,6 @@ bool Register(LPCWSTR cls, WNDPROC proc) {
 
 HWND Make(LPCWSTR cls, LPCWSTR title, DWORD style = WS_POPUP, HWND parent = nullptr) {
   return CreateWindowExW(0, cls, title, style, 0, 0, 0, 0, parent, nullptr, nullptr, nullptr);
-}
-
-bool OpenLine() {
-  DWORD devs = 0, version = 0x20000;
-  LINEINITIALIZEEXPARAMS p{};
-  p.dwTotalSize = sizeof p;
-  p.dwOptions = LINEINITIALIZEEXOPTION_USEHIDDENWINDOW;
-  if (lineInitializeEx(&LineApp, nullptr, LineCallback, u"phone", &devs, &version, &p) != 0 || !devs) return false;
-  return lineOpen(LineApp, 0, &Line, version, 0, 0, LINECALLPRIVILEGE_OWNER | LINECALLPRIVILEGE_MONITOR,
-                  LINEMEDIAMODE_INTERACTIVEVOICE, nullptr) == 0;
 }
 
 }  // namespace
