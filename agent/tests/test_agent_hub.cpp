@@ -205,7 +205,9 @@ TEST_F(AgentHubTest, NewMessagePreviewOnlyForANewMessageWhileLocked) {
   EXPECT_EQ(SmsUnread, 4u);
   Locked = 0;
   Handle(WM_CHANGE_MESSAGINGSMSUNREAD, 6);  // not locked: no preview
-  ASSERT_TRUE(Eventually([&] { return slide.Count(WM_CHANGE_MESSAGINGSMSUNREAD) == 3; }));
+  // The last post is the repeat after the count of 6.
+  ASSERT_TRUE(Eventually(
+      [&] { return slide.Count(WM_CHANGE_MESSAGINGSMSUNREAD) == 3 && slide.Count(WM_RepeatLock) == 2; }));
   EXPECT_EQ(slide.Got(), (std::vector<Msg>{{WM_CHANGE_MESSAGINGSMSUNREAD, 3, 0},
                                            {WM_RepeatLock, 0, 0},
                                            {WM_ShowMessage, 0, 0},
