@@ -24,7 +24,7 @@ HCALL ActiveCalls[2] = {0, 0};
 BYTE CallerState = 0;
 BYTE EndAndAnswer = 0, DialKeyPressed = 0, ReturnToLock = 0;
 HWND IncomingWnd = nullptr, IncomingMenuWorker = nullptr, PhoneDialog = nullptr, IncomingSkin = nullptr;
-BYTE ReInitializeTries = 0;
+BYTE ReInitializeTries = 0;  // failed re-openings of the line monitor in a row
 
 namespace {
 

@@ -30,7 +30,6 @@ extern HCALL ActiveCalls[2];
 extern BYTE CallerState;  // 1 CallerLocked, 2 CallerUnlocked, 3 CallerWaiting, 4 CallerDialing
 extern BYTE EndAndAnswer, DialKeyPressed, ReturnToLock;
 extern HWND IncomingWnd, IncomingMenuWorker, PhoneDialog, IncomingSkin;
-extern BYTE ReInitializeTries;  // failed re-openings of the line monitor in a row
 
 constexpr BYTE CallerLocked = 1, CallerUnlocked = 2, CallerWaiting = 3, CallerDialing = 4;
 

@@ -1,7 +1,8 @@
 // Wave output: records what is played. A MIDI buffer of the platform's tone format is
-// recorded as the tones it turns on and how long it plays, with the output's own volume. device.conf `wave=` sets how
-// the output behaves: ok (the default), none (no output device), nodone (buffers are
-// taken but never reported done, as a hung driver) or failwrite (every write fails).
+// recorded as the tones it turns on and how long it plays, each play with the output's
+// own volume. device.conf `wave=` sets how the output behaves: ok (the default), none (no
+// output device), nodone (buffers are taken but never reported done, as a hung driver) or
+// failwrite (every write fails).
 #include <cstdio>
 #include <cstring>
 #include <fstream>

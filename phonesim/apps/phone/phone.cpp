@@ -11,8 +11,9 @@
 // the in-call dialog keeps the last call's texts.
 //
 // It is a TAPI program like any other: it owns the voice calls of the line, answers with
-// lineAnswer and ends with lineDrop; when the device closes its line, it opens it again. Keys: Talk (VK_TTALK) answers the ringing call, End
-// (VK_TEND) rejects it or ends the connected call.
+// lineAnswer and ends with lineDrop, and opens its line again when the device closes it.
+// Keys: Talk (VK_TTALK) answers the ringing call, End (VK_TEND) rejects it or ends the
+// connected call.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
