@@ -1,6 +1,6 @@
 // The device's window table: class, title, owner, visibility, rectangle, z-order,
-// top-most band, foreground and focus; and the delivery of posted and sent messages to
-// the programs that own the windows.
+// top-most band, foreground, focus and the stylus capture; and the delivery of posted
+// and sent messages to the programs that own the windows.
 #include <algorithm>
 #include <map>
 

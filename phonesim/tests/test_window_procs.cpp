@@ -145,6 +145,14 @@ TEST_F(WindowProcs, DefaultProcedureCloseActivateAndTheRest) {
   // Activated: the focus comes to the window.
   EXPECT_EQ(DefWindowProcW(h, WM_ACTIVATE, WA_ACTIVE, 0), 0);
   EXPECT_EQ(GetFocus(), h);
+  // A window behind that is told it is active (anyone can post that) stays behind.
+  HWND behind = Make(u"DefBehind");
+  ShowWindow(behind, SW_SHOWNOACTIVATE);
+  ASSERT_EQ(GetForegroundWindow(), h);
+  EXPECT_EQ(DefWindowProcW(behind, WM_ACTIVATE, WA_ACTIVE, 0), 0);
+  EXPECT_EQ(GetForegroundWindow(), h);
+  EXPECT_EQ(GetFocus(), h);
+  DestroyWindow(behind);
   for (UINT m : {(UINT)WM_KEYDOWN, (UINT)WM_TIMER, 0x8123u, (UINT)WM_USER}) EXPECT_EQ(DefWindowProcW(h, m, 1, 2), 0);
   EXPECT_EQ(DefWindowProcW(h, WM_CLOSE, 0, 0), 0);
   EXPECT_FALSE(IsWindow(h));

@@ -243,7 +243,7 @@ inline HWND CreateWindowW(LPCWSTR className, LPCWSTR title, DWORD style, int x, 
 BOOL DestroyWindow(HWND hwnd);
 // WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH keep the window text (the text functions
 // send them to the program's own windows); WM_CLOSE destroys the window; WM_ACTIVATE
-// (activated, not minimised) gives it the focus; WM_ERASEBKGND fills the client area
+// (activated, not minimised) gives it the focus when it is in front; WM_ERASEBKGND fills the client area
 // with the class brush (1; 0 without one); WM_PAINT validates; WM_NCCREATE is TRUE;
 // everything else 0.
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

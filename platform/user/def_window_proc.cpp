@@ -31,6 +31,11 @@ bool StoredText(HWND hwnd, std::u16string& text) {
   return in.exists;
 }
 
+HWND TopLevelOf(HWND hwnd) {
+  for (HWND up = GetParent(hwnd); up; up = GetParent(up)) hwnd = up;
+  return hwnd;
+}
+
 }  // namespace
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -53,8 +58,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd);
       return 0;
     case WM_ACTIVATE:
-      // Activated and not minimised: the keyboard focus comes to the window.
-      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
+      // Activated and not minimised: the keyboard focus comes to the window. Only to a
+      // window that is in front: SetFocus would bring it forward, and anyone can post
+      // WM_ACTIVATE (nothing may take the front from the lock screen that way).
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && TopLevelOf(hwnd) == GetForegroundWindow())
+        SetFocus(hwnd);
       return 0;
     case WM_PAINT:
       ValidateRect(hwnd, nullptr);
