@@ -1,6 +1,6 @@
 // `phonesim install`: lays out the suite on the device, as its installer would:
-// \Program Files\Tovi\ with the four programs and the skin (gfx\), and the device's own
-// applications in \Windows\.
+// \Program Files\Tovi\ with the four programs and the skin (gfx\), the device's own
+// applications and sounds in \Windows\, and its pictures in \My Documents\My Pictures\.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +79,27 @@ bool CopyTree(const std::string& from, const std::string& to) {
   return ok;
 }
 
+// The device's own pictures and sounds: only files the device does not have yet, so a
+// picture or sound of the same name that someone put there is never replaced.
+bool CopyMissing(const std::string& from, const std::string& to) {
+  if (!MkdirAll(to)) return false;
+  DIR* d = opendir(from.c_str());
+  if (!d) return false;
+  bool ok = true;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name, s = from + "/" + n, t = to + "/" + n;
+    if (!IsFile(s) || IsFile(t)) continue;
+    std::error_code ec;
+    std::filesystem::copy_file(s, t, ec);
+    if (ec) {
+      fprintf(stderr, "install: cannot copy %s: %s\n", t.c_str(), ec.message().c_str());
+      ok = false;
+    }
+  }
+  closedir(d);
+  return ok;
+}
+
 std::string BinDir() {
   if (const char* b = getenv("TOVI_BIN_DIR"); b && *b) return b;
   char buf[PATH_MAX];
@@ -135,6 +156,13 @@ int InstallCommand(const std::string& root) {
     ok &= CopyTree(gfx, tovi + "/gfx");
   } else {
     fprintf(stderr, "install: no skin for %s dpi at %s; gfx\\ left as it is\n", dpi.c_str(), gfx.c_str());
+  }
+  std::string media = build + "/device-media";
+  if (IsDir(media)) {
+    ok &= CopyMissing(media + "/My Pictures", root + "/fs/My Documents/My Pictures");
+    ok &= CopyMissing(media + "/Windows", windows);
+  } else {
+    fprintf(stderr, "install: no device pictures and sounds at %s\n", media.c_str());
   }
   if (programs == 0) fprintf(stderr, "install: none of the suite's programs is built in %s\n", bin.c_str());
   return ok ? 0 : 1;

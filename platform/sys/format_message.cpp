@@ -40,6 +40,7 @@ const SystemText kTexts[] = {
     {131, u"An attempt was made to move the file pointer before the beginning of the file."},
     {145, u"The directory is not empty."},
     {183, u"Cannot create a file when that file already exists."},
+    {206, u"The filename or extension is too long."},
     {234, u"More data is available."},
     {259, u"No more data is available."},
     {267, u"The directory name is invalid."},

@@ -1,0 +1,80 @@
+// RefreshScreen and DrawView. Window thread; reads the view state and draws into Display.
+#include "chooser_frame.h"
+
+#include "chooser_globals.h"
+#include "chooser_layout.h"
+#include "later_views.h"
+
+constexpr int kWhiteByte = 0xFF;  // every bit set is white in both pixel formats
+
+static void FillSelection(int x1, int y1, int x2, int y2) {
+  SelectBrush(Display, &SelectionBrush);
+  FillRectangle(Display, x1, y1, x2, y2, 15, Display.orientation, 0);
+}
+
+// The pressed grid cell, folder row, title row or media row.
+static void DrawSelection() {
+  const int top = ScrollOffset + ScaleForDisplay(50);
+  switch (PressedItem) {
+    case PressGridCell:
+      if (!ListOnly && PressedIndex >= 0 && PressedIndex < PictureCount) {
+        int x = EdgeMargin + (PressedIndex % Columns) * CellSize;
+        int y = top + (PressedIndex / Columns) * CellSize;
+        FillSelection(x, y, x + ThumbSize, y + ThumbSize);
+      }
+      break;
+    case PressFolderRow:
+      FillSelection(0, top + PressedIndex * FolderRowH, sysWidth, top + (PressedIndex + 1) * FolderRowH);
+      break;
+    case PressTitleRow:
+      FillSelection(0, StatusBarH, sysWidth, StatusBarH + FolderRowH);
+      break;
+    case PressMediaRow:
+      FillSelection(0, top + PressedIndex * MediaRowH, sysWidth, top + (PressedIndex + 1) * MediaRowH);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawView() {
+  switch (ViewMode) {
+    case MediaList:
+      ClearScreen(Display, kWhiteByte);
+      DrawMediaList(ScrollOffset);
+      break;
+    case FolderBrowser:
+      ClearScreen(Display, kWhiteByte);
+      DrawFolderList(ScrollOffset);
+      break;
+    default:  // the grid, also under the viewer when the hide slide composes it
+      if (!DrawImage(GridImg, Display, 0, ScrollOffset - sysHeight / 2, 0, 0, 0, 0, SRCCOPY, 32))
+        ClearScreen(Display, kWhiteByte);
+      break;
+  }
+  DrawSelection();
+  DrawListScrollBar();
+  DrawChooserStatusBar();
+  DrawCommandBar();
+}
+
+void RefreshScreen() {
+  BeginDraw(Display);
+  if (ViewMode == FullView) {
+    ClearScreen(Display, 0);
+    const Surface& slot = SlotImg[CurrentSlot % 3];
+    DrawImage(slot, Display, (sysWidth - slot.width) / 2, (sysHeight - slot.height) / 2, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawChooserStatusBar();
+    DrawCommandBar();
+  } else if (ViewMode == ZoomView) {
+    ClearScreen(Display, 0);
+    DrawZoomView();
+    DrawZoomScrollBars();
+    DrawChooserStatusBar();
+    DrawCommandBar();
+  } else {
+    DrawView();
+  }
+  EndDraw(Display);
+  Flip(Display);
+}

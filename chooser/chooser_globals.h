@@ -1,0 +1,150 @@
+// Every piece of process-wide state of the chooser, in one place: the objects built before
+// the entry runs, the paths and state bytes of the views, the skin and the window's input
+// state. The window thread owns all of it; the thumbnail worker shares only the picture
+// list and the grid surface (by the rules of thumbnail_worker.h) and the atomics marked so.
+#pragma once
+
+#include <atomic>
+#include <optional>
+
+#include "chooser_common.h"
+
+// ---- views and popups ----------------------------------------------------------------
+enum : BYTE { FolderBrowser = 0, ThumbnailGrid = 1, FullView = 2, ZoomView = 3, MediaList = 4 };
+enum : BYTE {
+  PopupNone = 0,
+  PopupDeleteConfirm = 1,
+  PopupWallpaperConfirm = 2,
+  PopupFolderConfirm = 4,
+  PopupPictureMenu = 5,
+  PopupGridMenu = 6,
+  PopupSoundMenu = 7,
+  PopupSoundChoice = 8,
+  PopupThemeConfirm = 9,
+};
+
+// What the pen went down on: one element at a time, PressedIndex naming the menu row,
+// folder row, media row or grid cell.
+enum : BYTE {
+  PressNone = 0,
+  PressBack,
+  PressMenu,
+  PressClose,
+  PressTopBack,
+  PressTopMenu,
+  PressTopClose,
+  PressZoomOut,
+  PressZoomIn,
+  PressPrev,
+  PressNext,
+  PressConfirmLeft,
+  PressConfirmMiddle,
+  PressConfirmRight,
+  PressMenuRow,
+  PressMenuCancel,
+  PressTitleRow,
+  PressFolderRow,
+  PressMediaRow,
+  PressGridCell,
+};
+
+// ---- process-wide objects, in construction order ----------------------------------------
+// Metrics of a 96-dpi screen shifted by ScaleShift.
+extern int StatusBarH;
+extern int SlideGap;
+extern int FolderRowH;
+extern int MediaRowH;
+extern int EdgeMargin;
+extern int ListFontH;
+extern int CaptionFontH;  // set by InitChooser once the display runs
+
+extern DisplayEngine Display;
+
+// Skin images (gfx\ in ProgramFolder) and what is cut from them.
+extern Surface BarImg;       // "sttopbar.png" as a 1 x BarH band
+extern Surface MenuBandImg;  // "sttopbar.png" as the popup menu's band
+extern Surface ButtonImg, SubButtonImg, MenuRowImg, SystemImg, FolderIconImg, ConIconImg, ChargeImg;
+extern Surface ZoomImg, ArrowsImg, PressedImg, BackImg, MenuImg;
+extern int ConIconW, ChargeW, ZoomW, ArrowW, MenuRowW, ButtonW;
+// The viewer's three carousel slots and the worker's thumbnail surface.
+extern Surface SlotImg[3];
+extern Surface ThumbWorkImg;
+// Captions rendered at start.
+extern Surface QuestionImg, OkImg, CancelImg, CancelWhiteImg, NoPictureImg, FileCorruptImg;
+// The confirmation title, the screen captured by the opening slide, the grid surface.
+extern Surface ConfirmTitleImg, CaptureImg, GridImg;
+extern Brush StatusBrush, SelectionBrush;
+
+// "tovic.log", opened by OpenChooserLog once this start is known to be the only chooser:
+// a second start must not empty the running one's log.
+extern std::optional<LogFile> ChooserLog;
+void OpenChooserLog();
+
+// ---- texts (lang.ini) ------------------------------------------------------------------
+struct ChooserTexts {
+  WCHAR OK[10], NoService[30], FlightMode[30], ToviWallpaperFolder[30], ToviWallpaper[30];
+  WCHAR Portrait[20], Landscape[20], Cancel[30], Delete[30], SortByTime[30], SortByName[30];
+  WCHAR Refresh[30], ToviSound[30], Play[10], Stop[10], Lock[10], Unlock[10], LoadThisTheme[30];
+  WCHAR NoPicture[30], FileCorrupt[30], AscendSymbol[30], DescendSymbol[30];
+};
+extern ChooserTexts Texts;
+
+// ---- start-up state --------------------------------------------------------------------
+// sysWidth, sysHeight (the screen in the layout orientation), StartAngle (the layout
+// orientation) and CurAngle are the library's (utils.h).
+extern HINSTANCE InstanceHandle;
+extern HWND ChooserWnd;
+extern WCHAR CommandPath[MAX_PATH];  // the command-line path, then scratch for formatted paths
+extern WCHAR BrowseFolder[MAX_PATH];
+extern WCHAR OpenFolder[MAX_PATH];
+extern WCHAR ReturnFolder[MAX_PATH];
+extern WCHAR SelectedFile[MAX_PATH];
+extern WCHAR ProgramFolder[MAX_PATH];
+extern WCHAR TimeFormat[20];
+extern BYTE DisplayMode;
+extern BYTE ZoomFactor;
+extern BYTE HasGSensorFlag, HasNavWheelFlag;
+// The sound entry points of "aygshell.dll", looked up by name; null when missing.
+typedef HRESULT (*SndStopProc)(int scope, void* reserved);
+extern HMODULE ShellLibrary;
+extern FARPROC SndOpenProc, SndCloseProc, SndPlayAsyncProc;
+extern SndStopProc SndStopEntry;
+
+// ---- window state ----------------------------------------------------------------------
+extern BYTE ViewMode;
+extern BYTE PopupState;
+extern BYTE ThemeMode;
+extern BYTE ListOnly;
+extern BYTE ModeRequestPending;
+extern BYTE BarsShown, BarsWanted;
+extern BYTE FileSortAscending, FolderSortAscending, SortByTime;
+extern BYTE GSensorLast;
+extern BYTE MenuOpen;
+extern int MenuTop;  // the popup menu's current top (it slides)
+extern BYTE HideRequested;  // set by HideChooser; blocks the grid's key scrolling until shown again
+extern BYTE KeyScrolling;   // the grid moves by the up and down keys
+extern BYTE Closed;         // CloseChooser(close) ran
+extern BYTE PressedItem;
+extern int PressedIndex;
+extern BYTE Dragging;
+extern BYTE Overscroll;
+extern DWORD ArrowDownTime;  // first WM_KEYDOWN of a held left or right arrow, 0 after WM_KEYUP
+extern BYTE SignalBars;
+extern BYTE CellularLevel;
+extern BYTE BatteryPercent, BatteryState;  // BatteryState: 0 not charging, 1 charging, 2 charging at 100 %
+extern BYTE ScrollFade;   // the list scroll indicator's fade, 0..16
+extern BYTE CurrentSlot;  // the carousel slot the viewer shows
+
+// Lists and grid: sizes the views share.
+extern int FolderCount, MediaCount, PictureCount;
+extern int ScrollOffset;  // 0 at the top, negative when scrolled down
+extern int ScrollMin;     // the most negative offset; 0 when the list fits
+extern int Columns, CellSize, ThumbSize, RowsInView;
+extern int TapThirdRight, TapThirdLeft;  // W - W/3 and W/3
+
+// ---- thumbnail worker ------------------------------------------------------------------
+extern HANDLE ThumbEvents[2];  // start, quit (manual reset)
+extern HANDLE ThumbThread;
+extern std::atomic<bool> PassRunning;  // the worker is in a pass
+extern std::atomic<bool> PassAbort;    // the pass should stop at its next check
+extern std::atomic<bool> ThumbQuit;    // the process is ending: no pass may start or go on

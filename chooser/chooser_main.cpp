@@ -1,0 +1,170 @@
+// ChooserWinMain, InitChooser and ReadChooserSettings. Window thread (the process's main
+// thread); changes the start-up globals, the options read from the registry and, through
+// ResetFolderParam, the view and its folders.
+#include "chooser_main.h"
+
+#include "chooser_globals.h"
+#include "chooser_gfx.h"
+#include "chooser_layout.h"
+#include "chooser_wndproc.h"
+#include "command_line.h"
+#include "later_views.h"
+#include "status_icons.h"
+#include "thumbnail_worker.h"
+
+static const WCHAR kBanner[] = u"ToviC 1.0  \u00B7  Kelo  \u00B7  www.kelo.example";
+
+void LoadShellSounds() {
+  ShellLibrary = LoadLibraryW(u"aygshell.dll");
+  if (!ShellLibrary) return;
+  SndOpenProc = GetProcAddressW(ShellLibrary, u"SndOpen");
+  SndCloseProc = GetProcAddressW(ShellLibrary, u"SndClose");
+  SndPlayAsyncProc = GetProcAddressW(ShellLibrary, u"SndPlayAsync");
+  SndStopEntry = reinterpret_cast<SndStopProc>(GetProcAddressW(ShellLibrary, u"SndStop"));
+}
+
+int ChooserWinMain(HINSTANCE instance, const WCHAR* commandLine) {
+  HWND running = FindWindowW(kChooserClass, kChooserTitle);
+  if (running) {
+    // The running chooser keeps its screen; a new request reaches it only as WM_OpenChooser.
+    ShowWindow(running, SW_SHOW);
+    SetForegroundWindow(running);
+    return 0;
+  }
+  OpenChooserLog();
+  int code = 0;
+  if (StartThumbnailWorker()) {
+    LoadShellSounds();
+    if (InitChooser(instance, commandLine)) {
+      MSG msg = {};
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      code = (int)msg.wParam;
+    }
+  }
+  if (ShellLibrary) FreeLibrary(ShellLibrary);
+  ShellLibrary = nullptr;
+  EndThumbnailWorker();
+  ChooserLog.reset();  // "quit", while the platform is still there to write it
+  return code;
+}
+
+// A setting of one byte; a DWORD stored by the settings program gives its low byte.
+static bool ReadOptionByte(HKEY key, const WCHAR* name, BYTE* out) {
+  DWORD value = 0, size = sizeof(value);
+  if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+      size == 0)
+    return false;
+  *out = (BYTE)(value & 0xFF);
+  return true;
+}
+
+void ReadChooserSettings() {
+  if (!SHGetSpecialFolderPath(ChooserWnd, BrowseFolder, CSIDL_MYPICTURES, FALSE)) BrowseFolder[0] = 0;
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition) !=
+      ERROR_SUCCESS)
+    return;
+  if (disposition != REG_CREATED_NEW_KEY) {
+    BYTE b = 0;
+    if (ReadOptionByte(key, RegValue::DebugOn, &b)) DebugOn = b != 0;
+    if (ReadOptionByte(key, RegValue::DisplayMode, &b)) DisplayMode = b;
+    if (ZoomFactor < 2) ZoomFactor = 2;
+    if (ZoomFactor > 5) ZoomFactor = 5;
+    DWORD size = sizeof(TimeFormat);
+    if (RegQueryValueExW(key, RegValue::TimeFormat, nullptr, nullptr, reinterpret_cast<BYTE*>(TimeFormat), &size) !=
+        ERROR_SUCCESS)
+      size = 0;
+    // The settings program stores texts without their terminator.
+    size_t n = size / sizeof(WCHAR);
+    TimeFormat[n < 20 ? n : 19] = 0;
+  }
+  RegCloseKey(key);
+}
+
+// The display cannot start: the system's text for the error in the box titled "ToviC".
+static void ReportStartFailure(DWORD error) {
+  WCHAR* text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 error, 0, (LPWSTR)&text, 0, nullptr);
+  const WCHAR* shown = text ? text : u"The display cannot be opened.";
+  LogPrint(u"%s", shown);
+  MessageBoxW(nullptr, shown, kChooserTitle, MB_ICONINFORMATION | MB_TOPMOST);
+  if (text) LocalFree(text);
+}
+
+// A path that does not fit the device's MAX_PATH is never cut to another path: the box
+// says why and the chooser opens the root folder.
+static void RefuseLongPath() {
+  WCHAR* text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 ERROR_FILENAME_EXCED_RANGE, 0, (LPWSTR)&text, 0, nullptr);
+  const WCHAR* shown = text ? text : u"The path is too long.";
+  LogPrint(u"ResetFolderParam: the path is too long");
+  MessageBoxW(ChooserWnd, shown, kChooserTitle, MB_ICONINFORMATION | MB_TOPMOST);
+  if (text) LocalFree(text);
+  OpenRootFolder();
+  // The box took the focus, which suspended the display.
+  ResumeDisplay(Display);
+}
+
+static void RegisterChooserClass(HINSTANCE instance) {
+  WNDCLASSW wc = {};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ChooserWndProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = GetStockObject(BLACK_BRUSH);
+  wc.lpszClassName = kChooserClass;
+  RegisterClassW(&wc);
+}
+
+bool InitChooser(HINSTANCE instance, const WCHAR* commandLine) {
+  sysWidth = GetSystemMetrics(SM_CXSCREEN);
+  sysHeight = GetSystemMetrics(SM_CYSCREEN);
+  StartAngle = CurAngle = GetScreenAngle();
+  Layout.sideways = StartAngle == 1 || StartAngle == 4;
+  InstanceHandle = instance;
+
+  RegisterChooserClass(instance);
+  ChooserWnd = CreateWindowExW(0, kChooserClass, kChooserTitle, WS_VISIBLE, 0, 0, sysWidth, sysHeight, nullptr,
+                               nullptr, instance, nullptr);
+  if (!ChooserWnd) return false;
+  ProgramWindow = ChooserWnd;
+  LogPrint(u"%s", kBanner);
+
+  ReadChooserSettings();
+  HasGSensorFlag = HasGSensor();
+  HasNavWheelFlag = HasNavWheel();
+  int mode = DisplayMode + 1;
+  if (InitDisplay(Display, ChooserWnd, &mode) < 0) {
+    ReportStartFailure(GetLastError());
+    return false;
+  }
+  DebugLog(u"sysWidth=%d sysHeight=%d A=%d D=%d", sysWidth, sysHeight, StartAngle, mode);
+
+  CaptionFontH = ScaleForDisplay(15);
+  if (CopyCommandLine(commandLine))
+    ResetFolderParam();
+  else
+    RefuseLongPath();
+  if (HasGSensorFlag) {
+    int r = InitGSensor(ChooserWnd);
+    DebugLog(u"Init GSensor %d", r);
+  }
+  if (HasNavWheelFlag) {
+    int r = InitSensorGesture(ChooserWnd);
+    DebugLog(u"Init SensorGesture %d", r);
+  }
+  LayoutGrid();
+  LoadChooserGfx();
+  LoadChooserTexts();
+  LayoutChooser();
+  UpdateStatusClock();
+  ReadStatusIcons();
+  LoadOperatorInfo();
+  SetTimer(ChooserWnd, ChooserTimer::START_TIMER, 0, nullptr);
+  return true;
+}
