@@ -12,7 +12,7 @@
 #include "status_icons.h"
 #include "thumbnail_worker.h"
 
-static const WCHAR kBanner[] = u"ToviC 1.0  \u00B7  Kelo  \u00B7  www.kelo.example";
+static const WCHAR kBanner[] = u"ToviC " TOVI_VERSION u"  \u00B7  Kelo  \u00B7  www.kelo.example";
 
 void LoadShellSounds() {
   ShellLibrary = LoadLibraryW(u"aygshell.dll");

@@ -214,7 +214,7 @@ TEST_F(ChooserE2E, ASecondStartOnlyBringsItForward) {
   std::string log = Log();
   EXPECT_EQ(log.find("*.wav"), std::string::npos);
   EXPECT_EQ(log.find("ResetFolderParam CMD"), log.rfind("ResetFolderParam CMD"));
-  EXPECT_LT(log.find("ToviC 1.0"), 40u);  // its first line is still there
+  EXPECT_LT(log.find("www.kelo.example"), 60u);  // its first line is still there
   EXPECT_EQ(log.find("quit"), std::string::npos);
 }
 
