@@ -85,27 +85,23 @@ void ReadChooserSettings() {
   RegCloseKey(key);
 }
 
-// The display cannot start: the system's text for the error in the box titled "ToviC".
-static void ReportStartFailure(DWORD error) {
+void ShowErrorBox(HWND owner, DWORD error, const WCHAR* format, const WCHAR* fallback, const WCHAR* title,
+                  bool logIt) {
   WCHAR* text = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                  error, 0, (LPWSTR)&text, 0, nullptr);
-  const WCHAR* shown = text ? text : u"The display cannot be opened.";
-  LogPrint(u"%s", shown);
-  MessageBoxW(nullptr, shown, kChooserTitle, MB_ICONINFORMATION | MB_TOPMOST);
+  WCHAR message[MAX_PATH];
+  swprintf(message, MAX_PATH, format, text ? text : fallback);
   if (text) LocalFree(text);
+  if (logIt) LogPrint(u"%s", message);
+  MessageBoxW(owner, message, title, MB_ICONINFORMATION | MB_TOPMOST);
 }
 
 // A path that does not fit the device's MAX_PATH is never cut to another path: the box
 // says why and the chooser opens the root folder.
 static void RefuseLongPath() {
-  WCHAR* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 ERROR_FILENAME_EXCED_RANGE, 0, (LPWSTR)&text, 0, nullptr);
-  const WCHAR* shown = text ? text : u"The path is too long.";
   LogPrint(u"ResetFolderParam: the path is too long");
-  MessageBoxW(ChooserWnd, shown, kChooserTitle, MB_ICONINFORMATION | MB_TOPMOST);
-  if (text) LocalFree(text);
+  ShowErrorBox(ChooserWnd, ERROR_FILENAME_EXCED_RANGE, u"%s", u"The path is too long.", kChooserTitle, false);
   OpenRootFolder();
   // The box took the focus, which suspended the display.
   ResumeDisplay(Display);
@@ -140,7 +136,8 @@ bool InitChooser(HINSTANCE instance, const WCHAR* commandLine) {
   HasNavWheelFlag = HasNavWheel();
   int mode = DisplayMode + 1;
   if (InitDisplay(Display, ChooserWnd, &mode) < 0) {
-    ReportStartFailure(GetLastError());
+    // The display cannot start: the system's text in the box titled "ToviC".
+    ShowErrorBox(nullptr, GetLastError(), u"%s", u"The display cannot be opened.", kChooserTitle, true);
     return false;
   }
   DebugLog(u"sysWidth=%d sysHeight=%d A=%d D=%d", sysWidth, sysHeight, StartAngle, mode);

@@ -10,3 +10,7 @@ bool InitChooser(HINSTANCE instance, const WCHAR* commandLine);
 void ReadChooserSettings();
 // Looks up "SndOpen", "SndClose", "SndPlayAsync" and "SndStop" in "aygshell.dll".
 void LoadShellSounds();
+// A message box with the system's text for error put into format's "%s" (logged when
+// logIt); fallback stands in for a code the system has no text for.
+void ShowErrorBox(HWND owner, DWORD error, const WCHAR* format, const WCHAR* fallback, const WCHAR* title,
+                  bool logIt);

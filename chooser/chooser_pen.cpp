@@ -6,6 +6,7 @@
 #include "chooser_frame.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
+#include "chooser_main.h"
 #include "chooser_modes.h"
 #include "gesture.h"
 #include "later_views.h"
@@ -162,16 +163,6 @@ static void CloseMenuAtOnce() {
   MenuTop = Layout.menuRestTop;
 }
 
-static void DeletionFailed(DWORD error) {
-  WCHAR* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 error, 0, (LPWSTR)&text, 0, nullptr);
-  WCHAR message[MAX_PATH];
-  swprintf(message, MAX_PATH, u"Deletion Failed - %s", text ? text : u"");
-  if (text) LocalFree(text);
-  MessageBoxW(ChooserWnd, message, u"Message", MB_ICONINFORMATION | MB_TOPMOST);
-}
-
 // The folder list of the folder above BrowseFolder, or of ReturnFolder when leaving the
 // grid, sliding in from the left.
 static void BackToFolderList(bool fromGrid) {
@@ -220,15 +211,9 @@ static void EnterFolder(int row, int x) {
     SlideToBrowse();
 }
 
-static void OpenGridMenu() {
-  PopupState = PopupGridMenu;
-  MenuOpen = 1;
-  MenuTop = Layout.menuRestTop;
-  RenderPopupRows();
-}
-
-static void OpenPictureMenu() {
-  PopupState = PopupPictureMenu;
+// A popup menu opens: it slides up from its rest position.
+static void OpenMenu(BYTE popup) {
+  PopupState = popup;
   MenuOpen = 1;
   MenuTop = Layout.menuRestTop;
   RenderPopupRows();
@@ -266,7 +251,8 @@ static bool ConfirmReleased(int x, int y) {
     case PopupDeleteConfirm:
       if (Released(PressConfirmLeft, left, x, y)) {
         DWORD error = 0;
-        if (!DeletePicture(&error)) DeletionFailed(error);
+        if (!DeletePicture(&error))
+          ShowErrorBox(ChooserWnd, error, u"Deletion Failed - %s", u"", u"Message", false);
       } else if (Released(PressConfirmRight, right, x, y)) {
         PopupState = PopupNone;
       }
@@ -281,7 +267,7 @@ static bool ConfirmReleased(int x, int y) {
 static void ViewerReleased(int x, int y, DWORD now) {
   if (BarsShown) {
     if (Released(PressTopBack, Layout.topBack, x, y)) return BackToGrid();
-    if (Released(PressTopMenu, Layout.topMenu, x, y)) return OpenPictureMenu();
+    if (Released(PressTopMenu, Layout.topMenu, x, y)) return OpenMenu(PopupPictureMenu);
     if (Released(PressTopClose, Layout.topClose, x, y)) return HideChooser();
     const bool zoomOut = Released(PressZoomOut, Layout.zoomOut, x, y);
     if (zoomOut || Released(PressZoomIn, Layout.zoomIn, x, y)) {
@@ -324,7 +310,7 @@ void PenUp(int x, int y) {
       else if (ViewMode == FolderBrowser)
         BackToFolderList(false);
     } else if (ViewMode == ThumbnailGrid && Released(PressMenu, Layout.menu, x, y)) {
-      OpenGridMenu();
+      OpenMenu(PopupGridMenu);
     } else if (Released(PressClose, Layout.close, x, y)) {
       HideChooser();
     }
