@@ -243,6 +243,8 @@ void ReapChildren() {
       p.exitCode = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WIFSIGNALED(status) && p.killCode < 0)
       LogEvent("exit %s pid=%u signal=%d", Quote(p.cePath).c_str(), p.pid, WTERMSIG(status));
+    else if (p.killCode >= 0)
+      LogEvent("exit %s pid=%u code=%d terminated", Quote(p.cePath).c_str(), p.pid, p.exitCode);
     else
       LogEvent("exit %s pid=%u code=%d", Quote(p.cePath).c_str(), p.pid, p.exitCode);
     FireProcessWaits(p.pid);

@@ -151,6 +151,7 @@ TEST_F(AgentDeviceTest, AKilledLockScreenIsStartedAgainAtTheNextLock) {
   DWORD pid = 0;
   GetWindowThreadProcessId(FindWindowW(kToviClass, kToviTitle), &pid);
   ASSERT_NE(pid, 0u);
+  dev().AllowBadExit("tovi.exe");
   ASSERT_EQ(kill((pid_t)pid, SIGKILL), 0);
   ASSERT_TRUE(Eventually([&] { return FindWindowW(kToviClass, kToviTitle) == nullptr; }));
   ASSERT_EQ(dev().Ctl({"power", "backlight-off"}).status, 0);

@@ -279,36 +279,4 @@ TEST_F(ImageLoadTest, NoPathCopiesTheBackBuffer) {
   EXPECT_EQ(s.width, 48);
 }
 
-// With TOVI_FUZZ_SEEDS set (scripts/fuzz does), the fixtures above become the seed
-// corpus of the LoadSurface fuzzer: a first byte choosing extension and fit mode, then
-// the file.
-TEST(FuzzSeeds, LoadSurfaceCorpus) {
-  const char* dir = getenv("TOVI_FUZZ_SEEDS");
-  if (!dir) GTEST_SKIP() << "TOVI_FUZZ_SEEDS not set";
-  fs::path out = fs::path(dir) / "load_surface";
-  fs::create_directories(out);
-  // Extension index: 0 png, 1 jpg, 2 gif, 3 bmp; fit mode in bits 2..4, box in 5..6.
-  struct Seed {
-    const char* name;
-    uint8_t pick;
-    Bytes file;
-  } seeds[] = {
-      {"png-alpha", 0 | 1 << 2, fixtures::Png(4, 4, fixtures::HalfTransparent(), true)},
-      {"png-rgb", 0 | 4 << 2 | 1 << 5, fixtures::Png(9, 7, fixtures::Solid(9, 7, 0xFF336699), false)},
-      {"png-palette", 0 | 2 << 2 | 3 << 5,
-       fixtures::PalettePng(4, 4, std::vector<uint8_t>(16, 1), {0x00000000, 0xFFFF0000})},
-      {"jpeg", 1 | 3 << 2 | 3 << 5, fixtures::Jpeg(40, 30, fixtures::Solid(40, 30, 0xFF4080C0))},
-      {"gif-delays", 2, fixtures::ThreeFrameGif(true)},
-      {"gif-plain", 2 | 4 << 2, fixtures::ThreeFrameGif(false)},
-      {"bmp-zero-sizes", 3 | 1 << 2 | 2 << 5, fixtures::Bmp24(5, 3, fixtures::Solid(5, 3, 0xFF102030))},
-      {"bmp-sizes", 3 | 0x80, fixtures::Bmp24(3, 2, fixtures::Solid(3, 2, 0xFFFFFFFF), false)},
-  };
-  for (auto& s : seeds) {
-    Bytes b(1 + s.file.size());
-    b[0] = s.pick;
-    std::copy(s.file.begin(), s.file.end(), b.begin() + 1);
-    ASSERT_TRUE(fixtures::WriteFile((out / s.name).string(), b));
-  }
-}
-
 }  // namespace

@@ -135,26 +135,4 @@ TEST(NameTests, Extensions) {
   EXPECT_FALSE(IsJpgFile(nullptr));
 }
 
-// With TOVI_FUZZ_SEEDS set (scripts/fuzz does), UTF-16LE language files become the seed
-// corpus of the ReadLangKey fuzzer.
-TEST(FuzzSeeds, LangCorpus) {
-  const char* dir = getenv("TOVI_FUZZ_SEEDS");
-  if (!dir) GTEST_SKIP() << "TOVI_FUZZ_SEEDS not set";
-  fs::path out = fs::path(dir) / "read_lang_key";
-  fs::create_directories(out);
-  const std::u16string texts[] = {
-      u"s_Days=Tage\r\ns_In=Dans\r\ns_In=Second\r\nxxs_Day=Tag\r\ns_Lf=Zeile\nm_Last=Ende",
-      u"\xFEFFs_In=Mit BOM\r\n",
-      u"s_In=" + std::u16string(300, u'x') + u"\r\nm_Title=after\r\n",
-  };
-  int i = 0;
-  for (const auto& t : texts) {
-    std::ofstream f(out / ("lang" + std::to_string(i++)), std::ios::binary);
-    for (char16_t c : t) {
-      char b[2] = {(char)(c & 0xFF), (char)(c >> 8)};
-      f.write(b, 2);
-    }
-  }
-}
-
 }  // namespace

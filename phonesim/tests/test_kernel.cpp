@@ -188,6 +188,7 @@ TEST_F(Kernel, ProcessesStartWaitAndAppearInTheSnapshot) {
   DWORD code = 0;
   EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   EXPECT_EQ(code, STILL_ACTIVE);
+  dev().AllowBadExit("probe.exe");  // the code of its own, on purpose
   PostMessageW(h, PROBE_QUIT, 7, 0);
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
   EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));

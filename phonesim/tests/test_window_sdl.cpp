@@ -1,8 +1,9 @@
-// `phonesim start --window` on an X server (Xvfb when none is set): the window opens with
-// the screen's size, shows the frame buffer, and a click in it reaches the foreground
-// program as a tap. Needs Xvfb and xdotool (Debian packages xvfb, xdotool).
+// `phonesim start --window` on an X server (an Xvfb of the test's own when none is set):
+// the window opens with the screen's size, shows the frame buffer, and a click in it
+// reaches the foreground program as a tap. Needs Xvfb and xdotool (installed by
+// scripts/setup); the window's pixels are read back through X.
 #include <gtest/gtest.h>
-#include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,9 @@
 #include "ce.h"
 #include "device_fixture.h"
 #include "hw_probe.h"
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using testsupport::Device;
 
@@ -32,7 +36,8 @@ std::string Shell(const std::string& cmd) {
 
 bool Have(const char* tool) { return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
-// An X server of our own for the test, unless one is given.
+// An X server of our own for the test, unless one is given. Xvfb picks a free display
+// itself (-displayfd), so test runs side by side never take the same one.
 class XServer {
  public:
   XServer() {
@@ -41,21 +46,29 @@ class XServer {
       return;
     }
     if (!Have("Xvfb")) return;
-    for (int n = 90; n < 130 && !ok_; n++) {
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      struct stat st;
-      if (stat(lock.c_str(), &st) == 0) continue;
-      std::string display = ":" + std::to_string(n);
-      pid_ = fork();
-      if (pid_ == 0) {
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
-        _exit(127);
-      }
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      ok_ = testsupport::Eventually([&] { return stat(sock.c_str(), &st) == 0; }, 5);
-      if (ok_) setenv("DISPLAY", display.c_str(), 1);
-      else Stop();
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             (char*)nullptr);
+      _exit(127);
     }
+    close(fds[1]);
+    // Xvfb writes the display number once it accepts clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 15000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    ok_ = true;
   }
   ~XServer() { Stop(); }
   bool ok() const { return ok_; }
@@ -73,19 +86,28 @@ class XServer {
   bool ok_ = false;
 };
 
-uint32_t PngPixel(const std::string& path, int x, int y, int& w, int& h) {
-  png_image im{};
-  im.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&im, path.c_str())) return 0xFFFFFFFF;
-  im.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(im));
-  w = (int)im.width;
-  h = (int)im.height;
-  bool ok = png_image_finish_read(&im, nullptr, rgb.data(), 0, nullptr) != 0;
-  png_image_free(&im);
-  if (!ok || x >= w || y >= h) return 0xFFFFFFFF;
-  const uint8_t* p = &rgb[((size_t)y * w + x) * 3];
-  return (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// One pixel of a window as 0xRRGGBB, read from the X server (0xFFFFFFFF when it cannot
+// be read, for example before the window is mapped).
+uint32_t WindowPixel(unsigned long window, int x, int y) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 0xFFFFFFFF;
+  XSetErrorHandler(IgnoreXError);
+  uint32_t rgb = 0xFFFFFFFF;
+  if (XImage* im = XGetImage(d, window, x, y, 1, 1, AllPlanes, ZPixmap)) {
+    unsigned long p = XGetPixel(im, 0, 0);
+    auto channel = [p](unsigned long mask) -> uint32_t {
+      if (!mask) return 0;
+      unsigned long v = (p & mask) / (mask & ~(mask << 1));  // shifted down to bit 0
+      unsigned long top = mask / (mask & ~(mask << 1));       // the channel's largest value
+      return (uint32_t)(v * 255 / top);
+    };
+    rgb = channel(im->red_mask) << 16 | channel(im->green_mask) << 8 | channel(im->blue_mask);
+    XDestroyImage(im);
+  }
+  XCloseDisplay(d);
+  return rgb;
 }
 
 TEST(DesktopWindow, ShowsTheScreenAndTakesClicksAsTaps) {
@@ -116,16 +138,12 @@ TEST(DesktopWindow, ShowsTheScreenAndTakesClicksAsTaps) {
   std::string geometry = Shell("xdotool getwindowgeometry " + wid);
   EXPECT_NE(geometry.find("480x800"), std::string::npos) << geometry;
 
-  // The window shows the frame buffer (within a few refreshes).
-  std::string shot = dev.root() + "/window.png";
-  int w = 0, h = 0;
-  EXPECT_TRUE(testsupport::Eventually(
-      [&] {
-        Shell("import -window " + wid + " '" + shot + "' 2>/dev/null");
-        return PngPixel(shot, 120, 120, w, h) == 0xFF0000u;
-      },
-      10))
-      << "the red square is not in the window";
+  // The window shows the frame buffer (within a few refreshes), and only where it is drawn.
+  unsigned long window = std::stoul(wid);
+  EXPECT_TRUE(testsupport::Eventually([&] { return WindowPixel(window, 120, 120) == 0xFF0000u; }, 10))
+      << "the red square is not in the window: " << std::hex << WindowPixel(window, 120, 120);
+  EXPECT_NE(WindowPixel(window, 150, 120), 0xFF0000u);
+  EXPECT_NE(WindowPixel(window, 120, 95), 0xFF0000u);
 
   ASSERT_EQ(system(("xdotool mousemove --window " + wid + " 120 130 click 1").c_str()), 0);
   ASSERT_TRUE(hwtest::PumpUntil([] { return hwtest::Count(WM_LBUTTONUP) > 0; }));
@@ -158,6 +176,7 @@ void WriteWav(const std::string& path, int ms) {
 // SDL's "disk" audio driver writes what it plays to a file: the sound a program asks for
 // comes out of the desktop window's audio.
 TEST(DesktopWindow, PlaysTheDevicesSounds) {
+  if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   XServer x;
   if (!x.ok()) GTEST_SKIP() << "no X server and no Xvfb";
   char tmpl[] = "/tmp/h5audioXXXXXX";

@@ -100,9 +100,10 @@ std::string DeviceRootOfProcess() {
 const DeviceConfig& Config() {
   // Read once per device root: a program's root never changes, but a test process moves
   // from one device to the next.
+  // Never destroyed, so programs' own static objects can still ask at exit.
   static std::mutex lock;
-  static std::string configRoot = "\x01";  // no root yet
-  static std::vector<std::unique_ptr<DeviceConfig>> configs;  // the old ones stay valid
+  static std::string& configRoot = *new std::string("\x01");  // no root yet
+  static auto& configs = *new std::vector<std::unique_ptr<DeviceConfig>>;  // the old ones stay valid
   static DeviceConfig* config = nullptr;
   std::lock_guard<std::mutex> lk(lock);
   std::string root = DeviceRootOfProcess();

@@ -38,8 +38,9 @@ int DeviceOrientation() {
 uint16_t* FrameBufferAddress() {
   // Mapped once per device root (a test process moves from one device to the next); an
   // earlier mapping stays, since pointers into it may still be held.
+  // Never destroyed, so programs' own static objects can still draw at exit.
   static std::mutex lock;
-  static std::string mappedRoot;
+  static std::string& mappedRoot = *new std::string;
   static uint16_t* mapped = nullptr;
   std::lock_guard<std::mutex> lk(lock);
   std::string root = DeviceRootOfProcess();

@@ -100,7 +100,8 @@ std::string FindFontFile(const std::string& family, bool bold) {
 }
 
 std::shared_ptr<FaceData> LoadFace(const std::string& family, bool bold) {
-  static std::map<std::string, std::shared_ptr<FaceData>> faces;
+  // Never destroyed: text may still be drawn by programs' own static objects at exit.
+  static auto& faces = *new std::map<std::string, std::shared_ptr<FaceData>>;
   std::string key = Lower(family) + (bold ? "|b" : "|r");
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;

@@ -20,7 +20,12 @@ constexpr int64_t kFileTimeUnixEpochMs = 11644473600000LL;  // 1601-01-01 to 197
 
 std::mutex g_mapMu;
 std::atomic<const ce::ClockPage*> g_page{nullptr};
-std::string g_pageRoot;
+// Never destroyed: the clock is read by programs' own static objects as they are torn
+// down (a log writing its last line), after this file's statics would be gone.
+std::string& PageRoot() {
+  static std::string* root = new std::string;
+  return *root;
+}
 // Without a device the tick count runs from the program's first look at it.
 int64_t NoDeviceBase() {
   static int64_t base = ce::HostMonoMs();
@@ -36,12 +41,12 @@ const ce::ClockPage* Page() {
   {
     // The common case, without allocating: the page of this root is mapped already.
     std::lock_guard<std::mutex> lk(g_mapMu);
-    if (p && g_pageRoot == env) return p;
+    if (p && PageRoot() == env) return p;
   }
   std::string root = env;
   std::lock_guard<std::mutex> lk(g_mapMu);
   if (root.empty()) return nullptr;
-  if (g_page.load() && root == g_pageRoot) return g_page.load();
+  if (g_page.load() && root == PageRoot()) return g_page.load();
   int fd = ::open((root + "/clock").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   void* m = ::mmap(nullptr, sizeof(ce::ClockPage), PROT_READ, MAP_SHARED, fd, 0);
@@ -53,7 +58,7 @@ const ce::ClockPage* Page() {
     return nullptr;
   }
   // An old mapping is left in place: another thread may be reading it.
-  g_pageRoot = root;
+  PageRoot() = root;
   g_page.store(np, std::memory_order_release);
   return np;
 }

@@ -23,8 +23,8 @@ struct MsgQueue : ce::KObject {
 
 // Queues by token, for the reader thread; guarded by ce::WaitLock.
 std::map<uint32_t, MsgQueue*>& Queues() {
-  static std::map<uint32_t, MsgQueue*> queues;
-  return queues;
+  static auto* queues = new std::map<uint32_t, MsgQueue*>;  // never destroyed: queues may close at exit
+  return *queues;
 }
 uint32_t nextToken = 1;
 

@@ -38,8 +38,16 @@ struct Line {
 };
 
 std::mutex g_mu;
-std::map<HLINEAPP, App> g_apps;
-std::map<HLINE, Line> g_lines;  // by the daemon's line number
+// Never destroyed: the reader thread and programs' own static objects may still reach
+// them while the program exits.
+std::map<HLINEAPP, App>& Apps() {
+  static auto* apps = new std::map<HLINEAPP, App>;
+  return *apps;
+}
+std::map<HLINE, Line>& Lines() {  // by the daemon's line number
+  static auto* lines = new std::map<HLINE, Line>;
+  return *lines;
+}
 HLINEAPP g_nextApp = 0x100;
 
 // Runs on the connection's reader thread: queue, then wake the owning thread's loop.
@@ -55,13 +63,13 @@ void OnLineEvent(uint16_t, uint32_t, wire::Reader& r) {
   HWND hidden = nullptr;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto l = g_lines.find(line);
-    if (l == g_lines.end()) return;
-    auto a = g_apps.find(l->second.app);
-    if (a == g_apps.end()) return;
+    auto l = Lines().find(line);
+    if (l == Lines().end()) return;
+    auto a = Apps().find(l->second.app);
+    if (a == Apps().end()) return;
     e.instance = l->second.instance;
     // LINE_CLOSE means the device closed it: the handle is no longer ours.
-    if (e.msg == LINE_CLOSE) g_lines.erase(l);
+    if (e.msg == LINE_CLOSE) Lines().erase(l);
     a->second.queue.push_back(e);
     hidden = a->second.hidden;
   }
@@ -74,7 +82,7 @@ LRESULT CALLBACK HiddenProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LINECALLBACK cb = nullptr;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    for (auto& [id, app] : g_apps) {
+    for (auto& [id, app] : Apps()) {
       if (app.hidden != hwnd) continue;
       if (app.queue.empty()) return 0;
       e = app.queue.front();
@@ -94,12 +102,12 @@ void SetupOnce() {
 
 bool HasApp(HLINEAPP app) {
   std::lock_guard<std::mutex> lk(g_mu);
-  return g_apps.count(app) != 0;
+  return Apps().count(app) != 0;
 }
 
 bool HasLine(HLINE line) {
   std::lock_guard<std::mutex> lk(g_mu);
-  return g_lines.count(line) != 0;
+  return Lines().count(line) != 0;
 }
 
 // Lays the variable parts of a TAPI record out behind its fixed part; a part that does
@@ -172,7 +180,7 @@ LONG lineInitializeEx(LPHLINEAPP lineApp, HINSTANCE, LINECALLBACK callback, LPCW
   if (!hidden) return LINEERR_NOMEM;
   std::lock_guard<std::mutex> lk(g_mu);
   HLINEAPP id = g_nextApp++;
-  App& a = g_apps[id];
+  App& a = Apps()[id];
   a.callback = callback;
   a.hidden = hidden;
   a.numDevs = devs;
@@ -188,16 +196,16 @@ LONG lineShutdown(HLINEAPP lineApp) {
   HWND hidden = nullptr;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto a = g_apps.find(lineApp);
-    if (a == g_apps.end()) return LINEERR_INVALAPPHANDLE;
+    auto a = Apps().find(lineApp);
+    if (a == Apps().end()) return LINEERR_INVALAPPHANDLE;
     hidden = a->second.hidden;
-    for (auto& [id, l] : g_lines)
+    for (auto& [id, l] : Lines())
       if (l.app == lineApp) lines.push_back(id);
   }
   for (HLINE l : lines) lineClose(l);
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    g_apps.erase(lineApp);
+    Apps().erase(lineApp);
   }
   if (hidden && !DestroyWindow(hidden)) PostMessageW(hidden, WM_CLOSE, 0, 0);
   return 0;
@@ -208,8 +216,8 @@ LONG lineNegotiateAPIVersion(HLINEAPP lineApp, DWORD deviceId, DWORD lowVersion,
   if (!apiVersion) return LINEERR_INVALPOINTER;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto a = g_apps.find(lineApp);
-    if (a == g_apps.end()) return LINEERR_INVALAPPHANDLE;
+    auto a = Apps().find(lineApp);
+    if (a == Apps().end()) return LINEERR_INVALAPPHANDLE;
     if (deviceId >= a->second.numDevs) return LINEERR_BADDEVICEID;
   }
   if (highVersion < kLowestVersion || lowVersion > kApiVersion || lowVersion > highVersion)
@@ -266,7 +274,7 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD, DWORD, DWOR
   HLINE id = r.u32();
   if (err) return err;
   std::lock_guard<std::mutex> lk(g_mu);
-  g_lines[id] = Line{lineApp, deviceId, callbackInstance};
+  Lines()[id] = Line{lineApp, deviceId, callbackInstance};
   *line = id;
   return 0;
 }
@@ -274,7 +282,7 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD, DWORD, DWOR
 LONG lineClose(HLINE line) {
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    if (!g_lines.erase(line)) return LINEERR_INVALLINEHANDLE;
+    if (!Lines().erase(line)) return LINEERR_INVALLINEHANDLE;
   }
   wire::Writer w;
   w.u32(line);
@@ -309,7 +317,7 @@ LONG lineGetCallInfo(HCALL call, LPLINECALLINFO info) {
                            : LINEBEARERMODE_DATA;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    for (auto& [id, l] : g_lines)
+    for (auto& [id, l] : Lines())
       if (l.device == info->dwLineDeviceID) {
         info->hLine = id;
         break;
@@ -332,8 +340,8 @@ LONG lineTranslateAddress(HLINEAPP lineApp, DWORD deviceId, DWORD, LPCWSTR addre
   if (!output || !address) return LINEERR_INVALPOINTER;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto a = g_apps.find(lineApp);
-    if (a == g_apps.end()) return LINEERR_INVALAPPHANDLE;
+    auto a = Apps().find(lineApp);
+    if (a == Apps().end()) return LINEERR_INVALAPPHANDLE;
     if (deviceId >= a->second.numDevs) return LINEERR_BADDEVICEID;
   }
   if (output->dwTotalSize < sizeof(LINETRANSLATEOUTPUT)) return LINEERR_STRUCTURETOOSMALL;

@@ -17,7 +17,11 @@ struct SimHandle {
 };
 
 std::mutex g_mu;
-std::map<HSIM, SimHandle> g_sims;
+// Never destroyed: callbacks may still look handles up while the program exits.
+std::map<HSIM, SimHandle>& Sims() {
+  static auto* sims = new std::map<HSIM, SimHandle>;
+  return *sims;
+}
 HSIM g_next = 0x5100;
 
 tapi::CallbackThread& Callbacks() {
@@ -32,7 +36,7 @@ void OnSimNotify(uint16_t, uint32_t, wire::Reader& r) {
   std::vector<SimHandle> targets;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    for (auto& [h, s] : g_sims)
+    for (auto& [h, s] : Sims())
       if (s.callback) targets.push_back(s);
   }
   for (const SimHandle& s : targets)
@@ -41,7 +45,7 @@ void OnSimNotify(uint16_t, uint32_t, wire::Reader& r) {
 
 bool Known(HSIM sim) {
   std::lock_guard<std::mutex> lk(g_mu);
-  return g_sims.count(sim) != 0;
+  return Sims().count(sim) != 0;
 }
 
 void Watch(bool on) {
@@ -63,11 +67,11 @@ HRESULT SimInitialize(DWORD flags, SIMCALLBACK callback, DWORD param, LPHSIM sim
   {
     std::lock_guard<std::mutex> lk(g_mu);
     HSIM h = g_next++;
-    g_sims[h] = SimHandle{notify ? callback : nullptr, param};
+    Sims()[h] = SimHandle{notify ? callback : nullptr, param};
     *sim = h;
     if (notify) {
       int n = 0;
-      for (auto& [k, s] : g_sims) n += s.callback != nullptr;
+      for (auto& [k, s] : Sims()) n += s.callback != nullptr;
       first = n == 1;
     }
   }
@@ -79,13 +83,13 @@ HRESULT SimDeinitialize(HSIM sim) {
   bool last = false;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto it = g_sims.find(sim);
-    if (it == g_sims.end()) return E_INVALIDARG;
+    auto it = Sims().find(sim);
+    if (it == Sims().end()) return E_INVALIDARG;
     bool had = it->second.callback != nullptr;
-    g_sims.erase(it);
+    Sims().erase(it);
     if (had) {
       last = true;
-      for (auto& [k, s] : g_sims)
+      for (auto& [k, s] : Sims())
         if (s.callback) last = false;
     }
   }

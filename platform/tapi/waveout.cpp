@@ -21,7 +21,11 @@ struct WaveDev {
 };
 
 std::mutex g_mu;
-std::map<uint32_t, WaveDev> g_devs;
+// Never destroyed: callbacks may still look devices up while the program exits.
+std::map<uint32_t, WaveDev>& Devs() {
+  static auto* devs = new std::map<uint32_t, WaveDev>;
+  return *devs;
+}
 
 tapi::CallbackThread& Callbacks() {
   static tapi::CallbackThread* t = new tapi::CallbackThread;
@@ -36,8 +40,8 @@ void Finish(uint32_t id, LPWAVEHDR hdr) {
   DWORD_PTR instance = 0;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto d = g_devs.find(id);
-    if (d == g_devs.end() || !d->second.queued.erase(hdr)) return;
+    auto d = Devs().find(id);
+    if (d == Devs().end() || !d->second.queued.erase(hdr)) return;
     hdr->dwFlags = (hdr->dwFlags & ~(DWORD)WHDR_INQUEUE) | WHDR_DONE;
     proc = d->second.proc;
     instance = d->second.instance;
@@ -73,7 +77,7 @@ MMRESULT waveOutOpen(HWAVEOUT* hwo, UINT deviceId, LPCWAVEFORMATEX format, DWORD
   d.instance = instance;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    g_devs[id] = d;
+    Devs()[id] = d;
   }
   *hwo = (HWAVEOUT)(uintptr_t)id;
   if (d.proc) Callbacks().Run([d, id] { d.proc((HWAVEOUT)(uintptr_t)id, WOM_OPEN, d.instance, 0, 0); });
@@ -83,7 +87,7 @@ MMRESULT waveOutOpen(HWAVEOUT* hwo, UINT deviceId, LPCWAVEFORMATEX format, DWORD
 MMRESULT waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR header, UINT size) {
   if (!header || size < sizeof(WAVEHDR) || !header->lpData) return MMSYSERR_INVALPARAM;
   std::lock_guard<std::mutex> lk(g_mu);
-  if (!g_devs.count(IdOf(hwo))) return MMSYSERR_INVALHANDLE;
+  if (!Devs().count(IdOf(hwo))) return MMSYSERR_INVALHANDLE;
   header->dwFlags = (header->dwFlags | WHDR_PREPARED) & ~(DWORD)WHDR_DONE;
   return MMSYSERR_NOERROR;
 }
@@ -94,8 +98,8 @@ MMRESULT waveOutWrite(HWAVEOUT hwo, LPWAVEHDR header, UINT size) {
   DWORD volume = 0;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto d = g_devs.find(id);
-    if (d == g_devs.end()) return MMSYSERR_INVALHANDLE;
+    auto d = Devs().find(id);
+    if (d == Devs().end()) return MMSYSERR_INVALHANDLE;
     if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
     if (d->second.queued.count(header)) return WAVERR_STILLPLAYING;
     volume = d->second.volume;
@@ -111,8 +115,8 @@ MMRESULT waveOutWrite(HWAVEOUT hwo, LPWAVEHDR header, UINT size) {
   if (mmr != MMSYSERR_NOERROR) return mmr;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto d = g_devs.find(id);
-    if (d == g_devs.end()) return MMSYSERR_INVALHANDLE;
+    auto d = Devs().find(id);
+    if (d == Devs().end()) return MMSYSERR_INVALHANDLE;
     header->dwFlags = (header->dwFlags | WHDR_INQUEUE) & ~(DWORD)WHDR_DONE;
     d->second.queued.insert(header);
   }
@@ -128,8 +132,8 @@ MMRESULT waveOutWrite(HWAVEOUT hwo, LPWAVEHDR header, UINT size) {
 MMRESULT waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR header, UINT size) {
   if (!header || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
   std::lock_guard<std::mutex> lk(g_mu);
-  auto d = g_devs.find(IdOf(hwo));
-  if (d == g_devs.end()) return MMSYSERR_INVALHANDLE;
+  auto d = Devs().find(IdOf(hwo));
+  if (d == Devs().end()) return MMSYSERR_INVALHANDLE;
   if (d->second.queued.count(header)) return WAVERR_STILLPLAYING;
   header->dwFlags &= ~(DWORD)WHDR_PREPARED;
   return MMSYSERR_NOERROR;
@@ -138,8 +142,8 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR header, UINT size) {
 // Takes every queued buffer back and marks it done (no WOM_DONE for those).
 MMRESULT waveOutReset(HWAVEOUT hwo) {
   std::lock_guard<std::mutex> lk(g_mu);
-  auto d = g_devs.find(IdOf(hwo));
-  if (d == g_devs.end()) return MMSYSERR_INVALHANDLE;
+  auto d = Devs().find(IdOf(hwo));
+  if (d == Devs().end()) return MMSYSERR_INVALHANDLE;
   for (LPWAVEHDR h : d->second.queued) h->dwFlags = (h->dwFlags & ~(DWORD)WHDR_INQUEUE) | WHDR_DONE;
   d->second.queued.clear();
   return MMSYSERR_NOERROR;
@@ -150,11 +154,11 @@ MMRESULT waveOutClose(HWAVEOUT hwo) {
   WaveDev d;
   {
     std::lock_guard<std::mutex> lk(g_mu);
-    auto it = g_devs.find(id);
-    if (it == g_devs.end()) return MMSYSERR_INVALHANDLE;
+    auto it = Devs().find(id);
+    if (it == Devs().end()) return MMSYSERR_INVALHANDLE;
     if (!it->second.queued.empty()) return WAVERR_STILLPLAYING;
     d = it->second;
-    g_devs.erase(it);
+    Devs().erase(it);
   }
   wire::Writer w;
   w.u32(id);

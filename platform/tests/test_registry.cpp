@@ -21,27 +21,28 @@ namespace {
 const WCHAR kTovi[] = u"Software\\Kelo\\Tovi";
 
 // ---- a second program: this test binary run again with TOVI_REG_CHILD set ----
-// The child sets HKLM\System\State\Phone "Status" to the given number and exits; with
-// TOVI_REG_WATCH it first watches that value for the given window (message 0x8104).
-TEST(RegistryChild, SetStatus) {
-  const char* v = getenv("TOVI_REG_CHILD");
-  if (!v) GTEST_SKIP() << "only run as the child of a registry test";
+// The child sets HKLM\System\State\TestWatch "Status" to the given number and exits
+// with 0; with TOVI_REG_WATCH it first watches that value for the given window (message
+// 0x8104). main() runs it instead of the tests.
+int RegistryChild(const char* status) {
   if (const char* w = getenv("TOVI_REG_WATCH")) {
     HREGNOTIFY h;
     HWND hwnd = (HWND)(uintptr_t)strtoull(w, nullptr, 10);
-    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", hwnd, 0x8104, 0, nullptr, &h),
-              S_OK);
+    if (RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", hwnd, 0x8104, 0, nullptr,
+                             &h) != S_OK)
+      return 1;
   }
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", (DWORD)atol(v)), S_OK);
+  return RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\TestWatch", u"Status", (DWORD)atol(status)) == S_OK
+             ? 0
+             : 2;
 }
 
 int RunChild(DWORD status, HWND watchFor = nullptr) {
   pid_t pid = fork();
   if (pid == 0) {
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);  // its own test report is of no interest
     if (watchFor) setenv("TOVI_REG_WATCH", std::to_string((uintptr_t)watchFor).c_str(), 1);
     setenv("TOVI_REG_CHILD", std::to_string(status).c_str(), 1);
-    execl("/proc/self/exe", "child", "--gtest_filter=RegistryChild.SetStatus", (char*)nullptr);
+    execl("/proc/self/exe", "child", (char*)nullptr);
     _exit(127);
   }
   int st = 0;
@@ -530,3 +531,9 @@ TEST_F(RegistryTest, AWriteSurvivesAKilledDaemon) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* status = getenv("TOVI_REG_CHILD")) return RegistryChild(status);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,9 +1,12 @@
 #include "device_fixture.h"
 
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,9 +31,34 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
+// The environment of a device's commands and programs (phonesim hands it on to every
+// program it starts): the sanitizers write their reports into the device root, one file
+// per process named after its program, and UBSan goes on after a report.
+std::vector<std::string> DeviceEnvironment(const std::string& root) {
+  std::vector<std::string> env;
+  std::string asan, ubsan, lsan;
+  for (char** e = environ; *e; e++) {
+    std::string v = *e;
+    if (v.rfind("ASAN_OPTIONS=", 0) == 0)
+      asan = v.substr(13) + ":";
+    else if (v.rfind("UBSAN_OPTIONS=", 0) == 0)
+      ubsan = v.substr(14) + ":";
+    else if (v.rfind("LSAN_OPTIONS=", 0) == 0)
+      lsan = v.substr(13) + ":";
+    else
+      env.push_back(v);
+  }
+  // Later options win, so these hold over what the caller set.
+  std::string where = "log_path=" + root + "/sanitizer/report:log_exe_name=1";
+  env.push_back("ASAN_OPTIONS=" + asan + where);
+  env.push_back("UBSAN_OPTIONS=" + ubsan + where + ":halt_on_error=0:print_stacktrace=1");
+  env.push_back("LSAN_OPTIONS=" + lsan + "suppressions=" + root + "/lsan.supp");
+  return env;
+}
+
 // Runs a program and collects its exit code and output (through files, so a chatty
-// program cannot block on a full pipe).
-CtlResult Run(const std::vector<std::string>& argv) {
+// program cannot block on a full pipe). `env` replaces the environment when given.
+CtlResult Run(const std::vector<std::string>& argv, const std::vector<std::string>* env = nullptr) {
   CtlResult r;
   char outTmpl[] = "/tmp/tovi-ctl-out-XXXXXX";
   char errTmpl[] = "/tmp/tovi-ctl-err-XXXXXX";
@@ -42,8 +70,13 @@ CtlResult Run(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  std::vector<char*> envp;
+  if (env) {
+    for (auto& v : *env) envp.push_back(const_cast<char*>(v.c_str()));
+    envp.push_back(nullptr);
+  }
   pid_t pid;
-  if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) == 0) {
+  if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), env ? envp.data() : environ) == 0) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -74,6 +107,9 @@ Device::Device(const std::vector<std::string>& extraStartArgs) {
   char tmpl[] = "/tmp/tovi-device-XXXXXX";
   if (!mkdtemp(tmpl)) return;
   root_ = tmpl;
+  std::filesystem::create_directory(root_ + "/sanitizer");
+  // What the desktop window's libraries keep until exit is theirs, not a leak of ours.
+  std::ofstream(root_ + "/lsan.supp") << "leak:libdbus-1.so\n";
   // The device ends with this test program even when it is killed (a time-out).
   std::vector<std::string> args = {"start", "--owner-pid", std::to_string(getpid())};
   args.insert(args.end(), extraStartArgs.begin(), extraStartArgs.end());
@@ -88,9 +124,52 @@ Device::~Device() {
   if (root_.empty()) return;
   if (wire::Reset) wire::Reset();  // this process's connection goes first
   Phonesim({"stop"});
+  for (const auto& [program, text] : SanitizerReports()) {
+    constexpr size_t kShown = 8000;
+    ADD_FAILURE() << "sanitizer report from " << program << ":\n"
+                  << text.substr(0, kShown) << (text.size() > kShown ? "\n[...]" : "");
+  }
+  for (const std::string& bad : BadExits()) ADD_FAILURE() << bad;
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
   unsetenv("PHONESIM_ROOT");
+}
+
+std::vector<std::pair<std::string, std::string>> Device::SanitizerReports() const {
+  std::vector<std::pair<std::string, std::string>> reports;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(root_ + "/sanitizer", ec)) {
+    // report.PROGRAM.PID
+    std::string name = e.path().filename().string();
+    size_t first = name.find('.'), last = name.rfind('.');
+    std::string program = first < last ? name.substr(first + 1, last - first - 1) : name;
+    reports.push_back({program, ReadFile(e.path().string())});
+  }
+  return reports;
+}
+
+std::vector<std::string> Device::BadExits() const {
+  std::vector<std::string> bad;
+  for (const std::string& line : EventLines()) {
+    // exit "CE-PATH" pid=N code=C [terminated] | exit "CE-PATH" pid=N signal=S
+    if (line.rfind("exit \"", 0) != 0) continue;
+    size_t pathEnd = line.rfind("\" pid=");
+    if (pathEnd == std::string::npos) continue;
+    std::string path = line.substr(6, pathEnd - 6);
+    std::string program = path.substr(path.rfind('\\') + 1);
+    unsigned pid = 0;
+    int value = 0;
+    char what[8] = {0}, rest[16] = {0};
+    if (sscanf(line.c_str() + pathEnd + 2, "pid=%u %7[a-z]=%d %15s", &pid, what, &value, rest) < 3) continue;
+    if (std::find(allowedBadExits_.begin(), allowedBadExits_.end(), program) != allowedBadExits_.end()) continue;
+    std::string who = program + " (pid " + std::to_string(pid) + ")";
+    if (!strcmp(what, "code")) {
+      if (value != 0 && strcmp(rest, "terminated") != 0) bad.push_back(who + " exited with code " + std::to_string(value));
+    } else if (value != SIGTERM) {
+      bad.push_back(who + " died of signal " + std::to_string(value));
+    }
+  }
+  return bad;
 }
 
 std::string Device::HostPath(const std::string& cePath) const {
@@ -105,7 +184,8 @@ CtlResult Device::Phonesim(const std::vector<std::string>& args) const {
   argv.push_back("--root");
   argv.push_back(root_);
   for (size_t i = 1; i < args.size(); i++) argv.push_back(args[i]);
-  return Run(argv);
+  std::vector<std::string> env = DeviceEnvironment(root_);
+  return Run(argv, &env);
 }
 
 CtlResult Device::Ctl(const std::vector<std::string>& args) const {

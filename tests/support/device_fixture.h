@@ -1,6 +1,8 @@
 // A simulated phone for a test: a fresh device root in a temporary folder, a running
 // phonesim daemon on it, and this test process connected to it as a program of the
 // device. Use it as a gtest fixture (TEST_F(DeviceTest, ...)) or embed a Device.
+// When the device stops, a sanitizer report from any of its programs, or a program that
+// ended badly, fails the test that owned it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,9 +25,14 @@ class Device {
  public:
   // Creates the root, runs `phonesim start --root ROOT --owner-pid PID [extraStartArgs]`
   // (the device ends by itself if this program dies without stopping it), points
-  // PHONESIM_ROOT of this process at it and resets the platform's connection.
+  // PHONESIM_ROOT of this process at it and resets the platform's connection. The
+  // phonesim commands and every program of the device write sanitizer reports into
+  // ROOT/sanitizer/.
   explicit Device(const std::vector<std::string>& extraStartArgs = {});
-  // `phonesim stop`, then removes the root.
+  // `phonesim stop`; then a failure of the running test for each sanitizer report and for
+  // each program that exited with a code other than 0 or died of a signal other than the
+  // stop's SIGTERM (TerminateProcess'd programs and AllowBadExit are fine); then removes
+  // the root.
   ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
@@ -53,9 +60,18 @@ class Device {
   // A UTF-16LE text file of the device (a program's log) as UTF-8; "" when missing.
   std::string ReadUtf16File(const std::string& cePath) const;
 
+  // A test that makes a program end badly on purpose (a code of its own, a kill): that
+  // program's ends are not failures.
+  void AllowBadExit(const std::string& exeName) { allowedBadExits_.push_back(exeName); }
+  // The sanitizer reports so far: the program's name and the report's text.
+  std::vector<std::pair<std::string, std::string>> SanitizerReports() const;
+  // "PROGRAM exited with code N" / "PROGRAM died of signal N" for each bad end in events.log.
+  std::vector<std::string> BadExits() const;
+
  private:
   std::string root_;
   bool ok_ = false;
+  std::vector<std::string> allowedBadExits_;
 };
 
 // A fixture with one device per test.
