@@ -162,6 +162,7 @@ TEST_F(AgentLockScreenTest, ACallWhileTheLockScreenIsDownIsAnsweredOnTheOneStart
   DWORD pid = 0;
   GetWindowThreadProcessId(FindWindowW(kToviClass, kToviTitle), &pid);
   ASSERT_NE(pid, 0u);
+  dev().AllowBadExit("tovi.exe");
   ASSERT_EQ(kill((pid_t)pid, SIGKILL), 0);
   ASSERT_TRUE(Eventually([&] { return ToviRow().empty(); }));
 

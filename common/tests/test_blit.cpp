@@ -204,6 +204,31 @@ TEST(DrawBand, AlphaPlaneGivesOneOpacityForTheBand) {
   }
 }
 
+// On a surface wider than one pixel, the band's opacity is the plane byte of the first
+// drawn row's first pixel: index (rows clipped off the top) x width, not the pixel count.
+TEST(DrawBand, AlphaOfAWideSurfaceComesFromTheFirstDrawnRow) {
+  struct Case {
+    int y;         // band position; rows above 0 are clipped
+    int rowAlpha;  // plane byte at (clipped rows) x width
+    uint16_t expected;
+  } cases[] = {{0, 32, 0xFFFF}, {-1, 32, 0xFFFF}, {-2, 16, 0x7BEF}, {-1, 0, 0x0000}};
+  for (const Case& c : cases) {
+    Fixture f(0);
+    for (int i = 0; i < W * H; i++) f.display.backBuffer[i] = 0x0000;
+    Surface s;
+    Fill(s, 3, 4, true);  // 3 wide, 4 rows
+    for (int i = 0; i < 12; i++) s.pixels[i] = 0xFFFF, s.alpha[i] = (uint8_t)(i == 0 ? 32 : 0);
+    // Every byte that a wrong offset (pixel count, next row) would read differs.
+    const int skip = -c.y;
+    s.alpha[skip * 3] = (uint8_t)c.rowAlpha;
+    if (skip > 0) s.alpha[skip] = (uint8_t)(32 - c.rowAlpha);
+    DrawBand(s, f.display, 0, c.y, 2, 0, SRCCOPY, 32);
+    EXPECT_EQ(f.At(0, 0), c.expected) << "y=" << c.y;
+    EXPECT_EQ(f.At(1, 0), c.expected) << "y=" << c.y;
+    EXPECT_EQ(f.At(2, 0), 0x0000) << "y=" << c.y;  // the band is 2 wide
+  }
+}
+
 TEST(DrawBand, ZeroWidthDrawsNothing) {
   Fixture f(1);
   std::vector<uint16_t> before(f.display.backBuffer, f.display.backBuffer + W * H);

@@ -173,16 +173,16 @@ namespace tapi {
 MMRESULT WaveStreamGetVolume(HWAVEOUT hwo, LPDWORD volume) {
   if (!volume) return MMSYSERR_INVALPARAM;
   std::lock_guard<std::mutex> lk(g_mu);
-  auto d = g_devs.find(IdOf(hwo));
-  if (d == g_devs.end()) return MMSYSERR_BADDEVICEID;
+  auto d = Devs().find(IdOf(hwo));
+  if (d == Devs().end()) return MMSYSERR_BADDEVICEID;
   *volume = d->second.volume;
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT WaveStreamSetVolume(HWAVEOUT hwo, DWORD volume) {
   std::lock_guard<std::mutex> lk(g_mu);
-  auto d = g_devs.find(IdOf(hwo));
-  if (d == g_devs.end()) return MMSYSERR_BADDEVICEID;
+  auto d = Devs().find(IdOf(hwo));
+  if (d == Devs().end()) return MMSYSERR_BADDEVICEID;
   d->second.volume = volume;
   return MMSYSERR_NOERROR;
 }
