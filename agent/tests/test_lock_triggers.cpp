@@ -265,6 +265,88 @@ TEST(LockTriggers, OverlaysBeforeLocking) {
   EXPECT_TRUE(d.activateSlide);
 }
 
+// The display-on rules at their exact edges: 1500 ms after a call's end and WakeUpDelayMS
+// + 3000 ms after an unlock are the first ticks that wake again (with a WakeUpDelayMS other
+// than the default, so the sum and not a fixed 3500 ms is what counts).
+TEST(LockTriggers, DisplayOnBoundaries) {
+  TriggerSettings slow;
+  slow.wakeUpDelayMS = 1200;
+  struct {
+    const char* what;
+    TriggerSettings settings;
+    DWORD callEnd, unlock;
+    PowerAction expected;
+  } rows[] = {
+      {"1499 ms after a call", {}, 100000 - 1499, 0, PowerAction::IgnoredAfterCall},
+      {"1500 ms after a call", {}, 100000 - 1500, 0, PowerAction::ArmWakeUpTimer},
+      {"3499 ms after an unlock", {}, 0, 100000 - 3499, PowerAction::IgnoredAfterUnlock},
+      {"3500 ms after an unlock", {}, 0, 100000 - 3500, PowerAction::ArmWakeUpTimer},
+      {"4199 ms after an unlock, WakeUpDelayMS 1200", slow, 0, 100000 - 4199, PowerAction::IgnoredAfterUnlock},
+      {"4200 ms after an unlock, WakeUpDelayMS 1200", slow, 0, 100000 - 4200, PowerAction::ArmWakeUpTimer},
+      {"call end before the tick wrapped", {}, 0xFFFFFF00u, 0, PowerAction::IgnoredAfterCall},
+  };
+  for (const auto& r : rows) {
+    TriggerState st = DisplayWasOff();
+    st.callEndTick = r.callEnd;
+    st.unlockTick = r.unlock;
+    DWORD now = r.callEnd == 0xFFFFFF00u ? 0x100 : 100000;
+    st.lastPowerOnTick = now - 50000;  // long ago, across the wrap too
+    EXPECT_EQ(DecidePowerEvent(Transition(kOn, u"on"), r.settings, Quiet(now), st).action, r.expected) << r.what;
+  }
+}
+
+// The volume control stays open when the display goes off during a call (it is the call's
+// own volume); otherwise it is closed, whatever else happens.
+TEST(LockTriggers, DisplayOffClosesTheVolumeControlOnlyWhenThePhoneIsIdle) {
+  struct {
+    const char* what;
+    void (*edit)(TriggerFacts&);
+    bool closes;
+  } rows[] = {
+      {"idle", [](TriggerFacts&) {}, true},
+      {"talking", [](TriggerFacts& f) { f.talking = true; }, false},
+      {"dialing", [](TriggerFacts& f) { f.dialing = true; }, false},
+      {"incoming", [](TriggerFacts& f) { f.incoming = true; }, false},
+      {"a call counted by the phone", [](TriggerFacts& f) { f.activeCallCount = 2; }, false},
+  };
+  for (const auto& r : rows) {
+    TriggerFacts f = Quiet();
+    f.volumeControlShown = true;
+    r.edit(f);
+    TriggerState st;
+    PowerDecision d = DecidePowerEvent(Transition(kIdle, u"screenoff"), TriggerSettings(), f, st);
+    EXPECT_EQ(d.closeVolumeControl, r.closes) << r.what;
+    EXPECT_TRUE(st.lcdOff) << r.what;
+  }
+}
+
+// AC line statuses other than 0 and 1 (255 is "unknown"): taken as the notification says,
+// a non-zero one counts as connected, and neither backlight rule treats them as battery
+// or as AC.
+TEST(LockTriggers, OtherAcLineStatuses) {
+  for (BYTE ac : {(BYTE)2, (BYTE)255}) {
+    TriggerState st;
+    PowerDecision d = DecidePowerEvent(PowerInfo(ac, 40), TriggerSettings(), Quiet(), st);
+    EXPECT_EQ(d.action, PowerAction::PluggedDelayUnlock) << (int)ac;
+    EXPECT_EQ(st.acOnline, ac);
+    EXPECT_TRUE(d.acPlugged) << (int)ac;
+    // The same status again is no new plug.
+    d = DecidePowerEvent(PowerInfo(ac, 41), TriggerSettings(), Quiet(), st);
+    EXPECT_EQ(d.action, PowerAction::Battery);
+    EXPECT_FALSE(d.acPlugged);
+    for (bool idle : {false, true}) {
+      TriggerSettings s;
+      s.idleStart = idle;
+      s.acIdleStart = !idle;
+      TriggerState bl;
+      bl.acOnline = ac;
+      EXPECT_EQ(DecidePowerEvent(Transition(kBacklightOff, u"backlightoff"), s, Quiet(), bl).action,
+                PowerAction::None)
+          << (int)ac << " idleStart=" << idle;
+    }
+  }
+}
+
 TEST(BootRule, Table) {
   struct {
     bool show;

@@ -181,6 +181,29 @@ TEST(CallStateMachine, DialingTurnsTheKeyHookOffUnlessInCallVolumeControl) {
   EXPECT_FALSE(CallStateStep(f, 1, LINECALLSTATE_DIALING, ctx).keyHookOff);
 }
 
+// Dialling out of a waiting call (answered or not) leaves no waiting call behind.
+TEST(CallStateMachine, DialingClearsCallWaitingAndEndAndAnswer) {
+  CallFlags f;
+  CallContext ctx;
+  CallStateStep(f, 1, LINECALLSTATE_OFFERING, ctx);
+  CallStateStep(f, 1, LINECALLSTATE_CONNECTED, ctx);
+  CallStateStep(f, 2, LINECALLSTATE_OFFERING, ctx);
+  ASSERT_EQ(f.callWaiting, 1);
+  f.endAndAnswer = 1;
+  CallStateStep(f, 3, LINECALLSTATE_DIALING, ctx);
+  EXPECT_EQ(f.callWaiting, 0);
+  EXPECT_EQ(f.endAndAnswer, 0);
+  EXPECT_EQ(f.dialing, 1);
+  EXPECT_EQ(f.talking, 0);
+  // A data call's dialling changes nothing.
+  CallFlags g;
+  g.callWaiting = 1, g.endAndAnswer = 1;
+  ctx.voice = false;
+  CallStateStep(g, 4, LINECALLSTATE_DIALING, ctx);
+  EXPECT_EQ(g.callWaiting, 1);
+  EXPECT_EQ(g.endAndAnswer, 1);
+}
+
 TEST(CallStateMachine, OnlyAFailedReplyToTheOwnRequestClosesTheLine) {
   EXPECT_TRUE(ReplyClosesLine(7, 7, (DWORD)LINEERR_INVALADDRESS));
   EXPECT_FALSE(ReplyClosesLine(7, 7, 0));
