@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ce.h"
 #include "device_fixture.h"
@@ -163,10 +164,27 @@ TEST_F(LogFileTest, NothingAfterQuitAndAnUnopenableLogIsSilent) {
   EXPECT_EQ(text.find(u"after close"), std::u16string::npos);
   EXPECT_EQ(text.substr(text.size() - 6), u"quit\r\n");
 
+  // A log whose folder does not exist: the open fails, nothing is made anywhere, and
+  // lines, the close and the destructor after it are dropped without a fault.
+  const std::string tree = dev().HostPath("\\");
+  auto files = [&] {
+    std::vector<std::string> all;
+    for (const auto& e : fs::recursive_directory_iterator(tree)) all.push_back(e.path().string());
+    return all;
+  };
+  const std::vector<std::string> before = files();
   setenv("PHONESIM_EXE", "\\No Such Folder\\tovi.exe", 1);
-  LogFile log(u"tovi.log");
-  LogPrint(u"dropped");  // no file: nothing happens
-  SUCCEED();
+  {
+    LogFile log(u"tovi.log");
+    EXPECT_EQ(log.file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ProgramLog(), &log);
+    LogPrint(u"dropped");
+    LogClose(&log);
+    LogPrint(u"dropped again");
+  }
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(fs::exists(dev().HostPath("\\No Such Folder")));
+  EXPECT_EQ(ProgramLog(), nullptr);
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ TEST_F(LockE2E, RingingCallAtStartSkipsTheLock) {
 TEST_F(LockE2E, NoCallerReadyWithoutCallerID) {
   FakeAgent agent;
   StartLocked(agent);
+  // A repeated lock comes after everything the start posted: once its WM_Locked is here,
+  // a WM_CallerReady of the start would be too.
+  HWND tovi = FindWindowW(kToviClass, kToviTitle);
+  ASSERT_NE(tovi, nullptr);
+  PostMessageW(tovi, WM_RepeatLock, 0, 0);
+  ASSERT_TRUE(Eventually([&] { return agent.Count(WM_Locked) >= 2; })) << ToviLog();
   EXPECT_EQ(agent.Count(WM_CallerReady), 0);
 }
 
@@ -276,13 +282,13 @@ class PinE2E : public LockE2E {
     RegCloseKey(key);
     ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
   }
-  // The pad was asked for and the lock stays.
+  // The pad opened (its keys are loaded last) and the lock stays: a round trip to the lock
+  // screen after it proves that nothing of that unlock request is still to come.
   void ExpectPin(FakeAgent& agent) {
-    EXPECT_TRUE(Eventually([&] {
-      std::string log = ToviLog();
-      return log.find("LoadPasswordGfx not built") != std::string::npos ||
-             log.find("PW loading gfx") != std::string::npos;
-    })) << ToviLog();
+    ASSERT_TRUE(LogHas("PW Keys loading gfx")) << ToviLog();
+    HWND tovi = FindWindowW(kToviClass, kToviTitle);
+    ASSERT_NE(tovi, nullptr);
+    SendMessageW(tovi, WM_NULL, 0, 0);
     EXPECT_EQ(agent.Count(WM_Unlocked), 0);
     EXPECT_TRUE(ToviVisible());
   }

@@ -1,7 +1,10 @@
 // GDI: DCs, DIB layouts, colour conversion in BitBlt, and the structure of drawn text
 // (sizes, lines, alignment, clipping; never the exact glyph pixels).
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -308,15 +311,25 @@ TEST(GdiText, OpaqueModeFillsTheTextCell) {
 
 TEST(GdiThreads, TextAndDibsOnTwoThreads) {
   // The chooser draws text on its window thread while its thumbnail worker makes DCs and
-  // DIBs of its own.
-  auto text = [] {
-    for (int i = 0; i < 30; i++) {
-      Canvas c(120, 40, -12 - i % 5);
-      RECT r{0, 0, 120, 40};
-      DrawTextW(c.dc, u"Hello World", -1, &r, DT_WORDBREAK | DT_CENTER);
-    }
+  // DIBs of its own. Every text drawn on a thread is pixel for pixel the one drawn here
+  // alone first, and every DIB holds exactly its own fill.
+  auto render = [](int i) {
+    Canvas c(120, 40, -12 - i % 5);
+    RECT r{0, 0, 120, 40};
+    DrawTextW(c.dc, u"Hello World", -1, &r, DT_WORDBREAK | DT_CENTER);
+    return std::vector<uint32_t>(c.bits, c.bits + 120 * 40);
   };
-  auto dibs = [] {
+  std::vector<std::vector<uint32_t>> want;
+  for (int k = 0; k < 5; k++) {
+    want.push_back(render(k));
+    ASSERT_NE(std::count(want[k].begin(), want[k].end(), 0u), (long)want[k].size()) << "no ink at size " << k;
+  }
+  std::atomic<int> wrongTexts{0}, wrongDibs{0};
+  auto text = [&] {
+    for (int i = 0; i < 30; i++)
+      if (render(i) != want[i % 5]) wrongTexts++;
+  };
+  auto dibs = [&] {
     for (int i = 0; i < 30; i++) {
       HDC dc = CreateCompatibleDC(nullptr);
       BITMAPINFO bi{};
@@ -327,6 +340,14 @@ TEST(GdiThreads, TextAndDibsOnTwoThreads) {
       HBRUSH b = CreateSolidBrush(RGB(i, 2 * i, 3 * i));
       RECT r{0, 0, 16, 16};
       FillRect(dc, &r, b);
+      // 24-bit pixels, blue first; rows of 48 bytes need no padding.
+      const uint8_t* p = static_cast<const uint8_t*>(bits);
+      for (int k = 0; p && k < 16 * 16; k++)
+        if (p[3 * k] != 3 * i || p[3 * k + 1] != 2 * i || p[3 * k + 2] != i) {
+          wrongDibs++;
+          break;
+        }
+      if (!p) wrongDibs++;
       SelectObject(dc, old);
       DeleteObject(b);
       DeleteObject(dib);
@@ -337,7 +358,8 @@ TEST(GdiThreads, TextAndDibsOnTwoThreads) {
   a.join();
   b.join();
   c.join();
-  SUCCEED();
+  EXPECT_EQ(wrongTexts.load(), 0);
+  EXPECT_EQ(wrongDibs.load(), 0);
 }
 
 }  // namespace
