@@ -228,7 +228,8 @@ void UpdateBattery(BYTE percent, BYTE acOnline) {
     RenderText(BatteryTextImg, Display, percent >= 100 ? S(11) : LabelFontHeight, 400, RGB(r, g, b), text,
                DT_SINGLELINE, 0, 0, 0, 0, TextShadowFlags[0], TextShadowFlags[1]);
   }
-  WakeScreenTimer(0);
+  // No wake here: WM_UpdateBattery wakes with its external-power flag, so a phone on
+  // external power does not start the frame timer for a battery change.
 }
 
 void DrawUnreadCount(int kind) {

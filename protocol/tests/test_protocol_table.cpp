@@ -188,8 +188,9 @@ void ExpectPinned(const Pin (&pins)[N], const char* receiver, bool messages) {
     EXPECT_EQ(p.value, p.number) << receiver << ": " << p.name << " is 0x" << std::hex << p.value << ", not 0x"
                                  << p.number;
     // The table names the number as the receiver knows it (system numbers are not in it).
-    if (messages && p.number >= 0x8000 && p.number < 0x8100)
+    if (messages && p.number >= 0x8000 && p.number < 0x8100) {
       EXPECT_EQ(NameAt((UINT)p.number, receiver), p.name) << receiver << " 0x" << std::hex << p.number;
+    }
   }
 }
 
