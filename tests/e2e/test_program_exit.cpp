@@ -24,7 +24,9 @@ struct Program {
 const Program kPrograms[] = {
     {"tovi.exe", "Tovi", true},
     {"Vigil2.exe", "Vigil2", false},
+    {"tovic.exe", "ToviC", false},
 };
+void PrintTo(const Program& p, std::ostream* out) { *out << p.exe; }
 
 class ProgramExit : public testsupport::DeviceTest, public ::testing::WithParamInterface<Program> {
  protected:
