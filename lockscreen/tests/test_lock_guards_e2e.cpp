@@ -52,6 +52,21 @@ class LockGuards : public locke2e::ToviDeviceTest {
   }
   int ScreenOffRequests(FakeAgent& agent) { return agent.Count(WM_OffDisplay) + agent.Count(WM_RequestPowerOff); }
   void AdvanceClock(int ms) { ASSERT_EQ(dev().Ctl({"clock", "advance", std::to_string(ms)}).status, 0); }
+  // The agent's WM_Unlocked with either wParam, on the screen shown now: nothing comes back
+  // to the agent, the unlock request does not even start (it logs "Last Sec" first, and
+  // on the pad it would open the pad again), and the lock stays.
+  void ExpectAgentUnlocksIgnored(FakeAgent& agent) {
+    RoundTrip();
+    size_t from = LogLines();
+    for (WPARAM plugged : {0, 1}) {
+      PostMessageW(Tovi(), WM_Unlocked, plugged, 0);
+      RoundTrip();
+    }
+    EXPECT_EQ(agent.Count(WM_Unlocked), 0);
+    std::vector<std::string> after = LogSince(from);
+    EXPECT_FALSE(Has(after, "UNLOCK") || Has(after, "Last Sec") || Has(after, "PW loading gfx")) << ToviLog();
+    EXPECT_TRUE(ToviVisible());
+  }
 };
 
 // The window is shown during start-up, which activates and focuses it at once; both
@@ -90,16 +105,7 @@ TEST_F(LockGuards, AgentUnlockIsIgnoredOnTheCallerScreen) {
   StartLocked(agent);
   PostMessageW(Tovi(), WM_RunCaller, 0, 1);
   ASSERT_TRUE(LogHas("RunCaller: ")) << ToviLog();
-  RoundTrip();
-  size_t from = LogLines();
-  for (WPARAM plugged : {0, 1}) {
-    PostMessageW(Tovi(), WM_Unlocked, plugged, 0);
-    RoundTrip();
-  }
-  EXPECT_EQ(agent.Count(WM_Unlocked), 0);
-  std::vector<std::string> after = LogSince(from);
-  EXPECT_FALSE(Has(after, "UNLOCK") || Has(after, "Last Sec")) << ToviLog();
-  EXPECT_TRUE(ToviVisible());
+  ExpectAgentUnlocksIgnored(agent);
 }
 
 // ...nor on the PIN pad, which only the right PIN leaves by unlocking.
@@ -113,17 +119,7 @@ TEST_F(LockGuards, AgentUnlockIsIgnoredOnThePinPad) {
   ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T11:00:00"}).status, 0);  // long past PasswordTime
   DragKnobToTheEnd();
   ASSERT_TRUE(LogHas("PW Keys loading gfx")) << ToviLog();
-  RoundTrip();
-  size_t from = LogLines();
-  for (WPARAM plugged : {0, 1}) {
-    PostMessageW(Tovi(), WM_Unlocked, plugged, 0);
-    RoundTrip();
-  }
-  EXPECT_EQ(agent.Count(WM_Unlocked), 0);
-  // Not even the unlock request runs again (it would open the pad a second time).
-  std::vector<std::string> after = LogSince(from);
-  EXPECT_FALSE(Has(after, "UNLOCK") || Has(after, "PW loading gfx") || Has(after, "Last Sec")) << ToviLog();
-  EXPECT_TRUE(ToviVisible());
+  ExpectAgentUnlocksIgnored(agent);
 }
 
 // A WM_SETTINGCHANGE that reports the orientation the lock screen already has does

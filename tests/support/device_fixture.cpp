@@ -32,8 +32,9 @@ std::string ReadFile(const std::string& path) {
 }
 
 // The environment of a device's commands and programs (phonesim hands it on to every
-// program it starts): the sanitizers write their reports into the device root, one file
-// per process named after its program, and UBSan goes on after a report.
+// program it starts): AddressSanitizer writes its reports into the device root, one file
+// per process named after its program; UBSan is asked to do the same and to go on after
+// a report (this build's UBSan writes to the error output all the same: see UbsanReports).
 std::vector<std::string> DeviceEnvironment(const std::string& root) {
   std::vector<std::string> env;
   std::string asan, ubsan, lsan;
@@ -92,6 +93,30 @@ CtlResult Run(const std::vector<std::string>& argv, const std::vector<std::strin
   return r;
 }
 
+// UBSan's reports in a program's error output ("FILE:LINE:COL: runtime error: ..." and
+// its stack): this build's UBSan writes them there whatever log_path says. Each is named
+// after the executable its stack starts in.
+std::vector<std::pair<std::string, std::string>> UbsanReports(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> reports;
+  for (size_t at = text.find("runtime error:"); at != std::string::npos; at = text.find("runtime error:", at + 1)) {
+    size_t start = text.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    // The report goes on while its lines are stack frames.
+    size_t end = text.find('\n', at);
+    while (end != std::string::npos && text.compare(end + 1, 5, "    #") == 0) end = text.find('\n', end + 1);
+    std::string report = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string program = "a program of the device";
+    size_t frame = report.rfind(" in _start (");
+    if (frame != std::string::npos) {
+      size_t open = frame + 11, plus = report.find('+', open);
+      std::string path = report.substr(open + 1, plus == std::string::npos ? 0 : plus - open - 1);
+      if (!path.empty()) program = path.substr(path.rfind('/') + 1);
+    }
+    reports.push_back({program, report});
+  }
+  return reports;
+}
+
 }  // namespace
 
 std::string BinDir() {
@@ -145,6 +170,8 @@ std::vector<std::pair<std::string, std::string>> Device::SanitizerReports() cons
     std::string program = first < last ? name.substr(first + 1, last - first - 1) : name;
     reports.push_back({program, ReadFile(e.path().string())});
   }
+  // The device's programs and its daemon write their error output into phonesim.log.
+  for (auto& r : UbsanReports(ReadFile(root_ + "/phonesim.log"))) reports.push_back(r);
   return reports;
 }
 
@@ -185,7 +212,9 @@ CtlResult Device::Phonesim(const std::vector<std::string>& args) const {
   argv.push_back(root_);
   for (size_t i = 1; i < args.size(); i++) argv.push_back(args[i]);
   std::vector<std::string> env = DeviceEnvironment(root_);
-  return Run(argv, &env);
+  CtlResult r = Run(argv, &env);
+  for (const auto& [program, text] : UbsanReports(r.err)) ADD_FAILURE() << "sanitizer report from phonesim:\n" << text;
+  return r;
 }
 
 CtlResult Device::Ctl(const std::vector<std::string>& args) const {
