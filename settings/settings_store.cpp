@@ -423,21 +423,22 @@ static void PreparePinRecordForSave() {
     LogPrint(u"SavedPassword could not be salted; the old record is kept");
 }
 
-static void WriteOneSetting(HKEY key, const SettingDef& d) {
-  if (BYTE* b = SettingByteIn(Settings, d)) {
-    RegSetValueExW(key, d.name, 0, REG_BINARY, b, 1);
-  } else if (DWORD* dw = SettingDwordIn(Settings, d)) {
-    RegSetValueExW(key, d.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(dw), 4);
-  } else if (WCHAR* t = SettingTextIn(Settings, d)) {
+static LONG WriteOneSetting(HKEY key, const SettingDef& d) {
+  if (BYTE* b = SettingByteIn(Settings, d)) return RegSetValueExW(key, d.name, 0, REG_BINARY, b, 1);
+  if (DWORD* dw = SettingDwordIn(Settings, d))
+    return RegSetValueExW(key, d.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(dw), 4);
+  if (WCHAR* t = SettingTextIn(Settings, d)) {
     // Without the terminator: the readers terminate the text themselves.
     size_t len = wcsnlen(t, SettingTextCap(d));
-    RegSetValueExW(key, d.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(t), (DWORD)(len * sizeof(WCHAR)));
-  } else if (d.offset == offsetof(SettingsRecord, SavedPassword)) {
-    RegSetValueExW(key, d.name, 0, REG_BINARY, Settings.SavedPassword.bytes, Settings.SavedPassword.size);
+    return RegSetValueExW(key, d.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(t), (DWORD)(len * sizeof(WCHAR)));
   }
+  if (d.offset == offsetof(SettingsRecord, SavedPassword))
+    return RegSetValueExW(key, d.name, 0, REG_BINARY, Settings.SavedPassword.bytes, Settings.SavedPassword.size);
+  return ERROR_SUCCESS;
 }
 
-bool WriteAllSettings() {
+bool WriteAllSettings(const WCHAR** refused) {
+  if (refused) *refused = nullptr;
   SavedCallerID = Settings.CallerID;
   HKEY key = nullptr;
   WCHAR emptyClass[1] = {0};
@@ -445,12 +446,20 @@ bool WriteAllSettings() {
       ERROR_SUCCESS)
     return false;
   PreparePinRecordForSave();
+  bool allWritten = true;
   for (size_t i = 0; i < SaveOrderCount; i++) {
     const SettingDef* d = FindSetting(SaveOrder[i]);
-    if (d) WriteOneSetting(key, *d);
+    if (!d) continue;
+    // A refused value does not stop the others: as much as possible is kept.
+    LONG rc = WriteOneSetting(key, *d);
+    if (rc != ERROR_SUCCESS) {
+      LogPrint(u"%s not saved (%d)", d->name, (int)rc);
+      if (allWritten && refused) *refused = d->name;
+      allWritten = false;
+    }
   }
   WriteSettingsExport(key);
   RegFlushKey(key);
   RegCloseKey(key);
-  return true;
+  return allWritten;
 }

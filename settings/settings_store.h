@@ -125,5 +125,7 @@ void SetDefaultValues(BYTE detectedLed);
 
 // The registry part of the Save button, after the rows were copied into Settings: opens
 // or creates the key, writes every value in SaveOrder, writes "tovi Settings.reg", flushes
-// and closes. False, with nothing written, when the key cannot be created.
-bool WriteAllSettings();
+// and closes. False, with nothing written, when the key cannot be created (*refused null);
+// false too when the store refused a value, with the others still written and *refused
+// naming the first one refused.
+bool WriteAllSettings(const WCHAR** refused = nullptr);

@@ -373,13 +373,16 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-  bool paint = false;
+  bool local = false, paint = false;
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
-    LocalWindow* w = FindLocal(hwnd);
-    if (!w) return IsWindow(hwnd);
-    paint = w->needsPaint && w->tid == Tid();
+    if (LocalWindow* w = FindLocal(hwnd)) {
+      local = true;
+      paint = w->needsPaint && w->tid == Tid();
+    }
   }
+  // Another program's window: IsWindow takes the lock itself.
+  if (!local) return IsWindow(hwnd);
   if (paint) CallProc(hwnd, WM_PAINT, 0, 0);
   return TRUE;
 }

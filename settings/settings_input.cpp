@@ -1,0 +1,72 @@
+// Pen-down and pen-up by screen: the confirm bar takes every tap while it is up, the
+// bottom bar those at or below its top, the screen's own handlers the rest. Runs on the
+// window thread; sets the pen-down point and time and PressedRow.
+#include "settings_input.h"
+
+#include "bottom_bar.h"
+#include "later_pages.h"
+
+void HitTestDown(int x, int y) {
+  TouchDownX = x;
+  TouchDownY = y;
+  TouchDownTime = GetTickCount();
+  if (ConfirmAction != ConfirmNone) {
+    ConfirmBarDown(x, y);
+    return;
+  }
+  const bool onBar = y >= BarTop;
+  switch (SettingsScreen) {
+    case MenuScreen:
+      if (onBar) BottomBarDown(x, y);
+      else MenuListDown(x, y);
+      break;
+    case PageScreen:
+      if (onBar) BottomBarDown(x, y);
+      else PageRowsDown(x, y);
+      break;
+    case PasswordScreen:
+      PwPressed(x, y);
+      break;
+    case SleepTimerScreen:
+      if (onBar) BottomBarDown(x, y);
+      else TimerPageDown(x, y);
+      PressedRow = kNoRow;
+      break;
+    case ThemeScreen:
+      if (onBar) BottomBarDown(x, y);
+      else ThemePageDown(x, y);
+      PressedRow = kNoRow;
+      break;
+  }
+}
+
+void OnMenuTap(int x, int y) {
+  if (ConfirmAction != ConfirmNone) {
+    ConfirmBarUp(x, y);
+    return;
+  }
+  if (y >= BarTop) BottomBarUp(x, y);
+  else MenuRowTap(x, y);
+}
+
+void OnOptionTap(int x, int y) {
+  if (ConfirmAction != ConfirmNone) {
+    ConfirmBarUp(x, y);
+    return;
+  }
+  if (y >= BarTop) {
+    BottomBarUp(x, y);
+    return;
+  }
+  switch (SettingsScreen) {
+    case PageScreen:
+      PageRowTap(x, y);
+      break;
+    case SleepTimerScreen:
+      TimerPageTap(x, y);
+      break;
+    case ThemeScreen:
+      ThemePageTap(x, y);
+      break;
+  }
+}

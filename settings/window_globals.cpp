@@ -1,0 +1,90 @@
+// The definitions of window_globals.h. The process-wide objects come first and in this
+// order, which is the order they are built in (and destroyed in reverse): the scale shift
+// before the sizes scaled with it, the display engine before the surfaces drawn into it,
+// the log last so that it outlives everything that may write to it.
+#include "window_globals.h"
+
+#include "settings_globals.h"
+#include "utils.h"
+
+// SizeHairline1 is defined with the options (the settings reader needs it); it is scaled
+// here, with the other sizes, once the scale shift is known.
+static const bool ScaleShiftReady = (InitScaleShift(), SizeHairline1 = (BYTE)ScaleForDisplay(1), true);
+
+BYTE SizeTitle16 = (BYTE)ScaleForDisplay(16);
+BYTE SizeHeader20 = (BYTE)ScaleForDisplay(20);
+BYTE SizeMargin10 = (BYTE)ScaleForDisplay(10);
+BYTE SizeLabel14 = (BYTE)ScaleForDisplay(14);
+
+DisplayEngine Display;
+
+Surface ArrowImg, TopBarImg, OnOffImg, SpinnerImg, SpinnerZoneImg, ConfirmButtonImg, SystemIconsImg;
+Surface ConIconImg, ChargeImg, BackButtonImg, ExitButtonImg, PPressedImg, RowBox, RowBoxFirst, RowBoxLast;
+Surface BottomStripImg, MarqueeImg, MenuBitmap, PageBitmap, ScratchSurface;
+Surface SaveTextImg, DefaultTextImg, CancelTextImg, ConfirmSuffixImg, YesTextImg, NoTextImg;
+
+Brush BrushLightGrey, BrushBlue, BrushDarkBlue, BrushRed;
+uint16_t LineGrey = 0;
+
+LogFile SettingsLog(u"tovi Settings.log");
+
+// ---- start-up values ----
+int32_t ScreenWidth = 0, ScreenHeight = 0, HalfHeight = 0;
+BYTE ScreenAngle = 0, LayoutAngle = 0;
+HWND SettingsWnd = nullptr;
+HINSTANCE SettingsInstance = nullptr;
+WCHAR ProgramFolder[MAX_PATH] = {0};
+WCHAR PathBuffer[MAX_PATH] = {0};
+BYTE CommandLineMode = CommandLineNone;
+int DisplayOpenMode = 0;
+BYTE HighestLed = 100;
+
+// ---- window state ----
+BYTE SettingsScreen = MenuScreen;
+BYTE CurrentPage = 0;
+BYTE Started = 0;
+BYTE Closing = 0;
+BYTE ExitStarted = 0;
+BYTE ChooserLaunched = 0;
+BYTE RedrawFlag = 0;
+BYTE ConfirmAction = ConfirmNone;
+BYTE PenIsDown = 0, KeyScroll = 0, SpinnerChanged = 0, PressedRow = kNoRow;
+BYTE BottomPressed[BottomButtonCount] = {0, 0, 0, 0};
+BYTE YesPressed = 0, NoPressed = 0;
+int32_t TouchDownX = 0, TouchDownY = 0;
+DWORD TouchDownTime = 0;
+BYTE RegisteredWithAgent = 0;
+
+int32_t ScrollOffset = 0, ScrollMin = 0, ScrollRange = 0, ScrollBarHeight = 0;
+int32_t MenuScrollMin = 0, MenuScrollRange = 0, MenuScrollOffset = 0;
+
+// ---- layout ----
+int32_t HalfWidth = 0, VisibleHeight = 0, ListBottom = 0, BarTop = 0, MarqueeY = 0, StatusIconsRight = 0;
+int32_t BatteryLevelX = 0;
+int32_t SwitchX = 0, SpinnerX = 0, ScrollBarLeft = 0, ScrollBarRight = 0;
+int32_t SwitchWidth = 0, SpinnerWidth = 0, SpinnerZoneWidth = 0;
+int32_t ConfirmButtonWidth = 0, ConfirmButtonHeight = 0, ConIconWidth = 0, ChargeFrameWidth = 0;
+BYTE RowHeight = 0;
+int32_t MarqueeLinkWidth = 0;
+RECT BottomButtonRect[BottomButtonCount] = {};
+RECT YesButtonRect = {}, NoButtonRect = {};
+
+// ---- texts ----
+WCHAR PageTitles[kPageCount][50] = {};
+WCHAR SettingsTitleText[50] = {0};
+
+// ---- status row ----
+BYTE BatteryPercent = 255, OnAC = 0, SignalBars = 0;
+
+// ---- task bar ----
+RECT TaskBarRect = {};
+BYTE TaskBarHidden = 0;
+
+HREGNOTIFY MediaNotify[kMediaNotifyCount] = {};
+
+// ---- theme workers ----
+HANDLE SaveThemeEvents[2] = {nullptr, nullptr}, LoadThemeEvents[2] = {nullptr, nullptr};
+HANDLE SaveThemeThread = nullptr, LoadThemeThread = nullptr;
+std::atomic<BYTE> SaveAbort{0}, LoadAbort{0};
+std::atomic<BYTE> ThemePopupType{0};
+std::atomic<double> ThemeProgress{0.0};
