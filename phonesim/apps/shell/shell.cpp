@@ -1,8 +1,8 @@
 // The phone's shell: the desktop (the home screen that GetDesktopWindow returns), the
 // task bar "HHTaskBar" along the top and the soft-key bar "menu_worker" along the bottom.
-// phonesim starts it at boot. The desktop paints a plain home screen into the frame
-// buffer whenever it comes to the front, so a screenshot of a device with nothing else
-// in front shows something recognisable.
+// phonesim starts it at boot. While the desktop is in front it paints the home screen
+// into the frame buffer: the time in the task bar and a labelled tile for each program
+// installed on the device, which a tap starts.
 #include <vector>
 
 #include "ce.h"
@@ -13,33 +13,30 @@ namespace {
 HWND DesktopWnd = nullptr;
 HWND TaskBarWnd = nullptr;
 HWND MenuWorkerWnd = nullptr;
+int PressedTile = -1;      // the tile under the last pen-down, -1 none
+WORD PaintedMinute = 0xFFFF;  // the minute and the tiles the screen shows now
+unsigned PaintedTiles = 0;
+constexpr UINT_PTR kClockTimer = 1;
+
+// The programs the home screen offers, each shown when its executable is installed.
+struct Program {
+  const WCHAR* label;
+  const WCHAR* path;
+  const WCHAR* runningClass;  // a program that must not run twice: its window, when it runs
+  BYTE r, g, b;
+};
+const Program kPrograms[] = {
+    {u"Tovi Settings", u"\\Program Files\\Tovi\\ToviSettings.exe", nullptr, 224, 64, 64},
+    {u"Pictures", u"\\Program Files\\Tovi\\tovic.exe", nullptr, 64, 192, 64},
+    {u"Phone", u"\\Windows\\phone.exe", u"MSCprog", 96, 160, 240},
+};
+constexpr int kProgramCount = (int)(sizeof(kPrograms) / sizeof(kPrograms[0]));
 
 int Scaled(int n) {
   HDC dc = GetDC(nullptr);
   int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
   if (dc) ReleaseDC(nullptr, dc);
   return dpi >= 192 ? n * 2 : n;
-}
-
-uint16_t Colour(bool rgb555, int r, int g, int b) {
-  if (rgb555) return (uint16_t)((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
-  return (uint16_t)((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-}
-
-// Fills a rectangle given in screen coordinates of the current orientation.
-void FillScreenRect(const RawFrameBufferInfo& fb, int orientation, int x1, int y1, int x2, int y2, uint16_t c) {
-  int W = fb.cxPixels, H = fb.cyPixels;
-  uint8_t* base = static_cast<uint8_t*>(fb.pFramePointer);
-  for (int y = y1; y < y2; y++) {
-    for (int x = x1; x < x2; x++) {
-      int px = x, py = y;
-      if (orientation == 1) { px = y; py = H - 1 - x; }
-      else if (orientation == 2) { px = W - 1 - x; py = H - 1 - y; }
-      else if (orientation == 4) { px = W - 1 - y; py = x; }
-      if (px < 0 || py < 0 || px >= W || py >= H) continue;
-      *reinterpret_cast<uint16_t*>(base + py * fb.cyStride + px * fb.cxStride) = c;
-    }
-  }
 }
 
 int CurrentOrientation() {
@@ -50,28 +47,164 @@ int CurrentOrientation() {
   return (int)(dm.dmDisplayOrientation & 0xFF);
 }
 
+bool Installed(const Program& p) { return GetFileAttributesW(p.path) != INVALID_FILE_ATTRIBUTES; }
+
+// The installed programs as bits (bit i: kPrograms[i]).
+unsigned InstalledTiles() {
+  unsigned bits = 0;
+  for (int i = 0; i < kProgramCount; i++)
+    if (Installed(kPrograms[i])) bits |= 1u << i;
+  return bits;
+}
+
+// Where the tiles stand on a screen of sw: three a row below the task bar, each a square
+// with its label under it. The n-th installed program takes the n-th place.
+struct TileLayout {
+  int bar, gap, side, labelHeight;
+};
+
+TileLayout Layout(int sw) {
+  TileLayout t;
+  t.bar = Scaled(26);
+  t.gap = Scaled(12);
+  t.side = (sw - 4 * t.gap) / 3;
+  t.labelHeight = Scaled(18);
+  return t;
+}
+
+RECT TileRect(const TileLayout& t, int place) {
+  int col = place % 3, row = place / 3;
+  int x = t.gap + col * (t.side + t.gap);
+  int y = t.bar + t.gap + row * (t.side + t.labelHeight + t.gap);
+  return RECT{x, y, x + t.side, y + t.side + t.labelHeight};
+}
+
+// The program whose tile holds the point, -1 for none.
+int TileAt(int x, int y) {
+  TileLayout t = Layout(GetSystemMetrics(SM_CXSCREEN));
+  unsigned tiles = InstalledTiles();
+  int place = 0;
+  for (int i = 0; i < kProgramCount; i++) {
+    if (!(tiles & 1u << i)) continue;
+    RECT r = TileRect(t, place++);
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return i;
+  }
+  return -1;
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF c) {
+  HBRUSH brush = CreateSolidBrush(c);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+HFONT MakeFont(int height, int weight) {
+  LOGFONTW lf{};
+  lf.lfHeight = -height;
+  lf.lfWeight = weight;
+  wcscpy_s(lf.lfFaceName, LF_FACESIZE, u"Tahoma");
+  return CreateFontIndirectW(&lf);
+}
+
+// The home screen in a 32-bit picture of the screen in its current orientation.
+void ComposeHomeScreen(HDC dc, int sw, int sh, const SYSTEMTIME& now, unsigned tiles) {
+  TileLayout t = Layout(sw);
+  Fill(dc, RECT{0, 0, sw, sh}, RGB(16, 48, 96));                 // wallpaper
+  Fill(dc, RECT{0, 0, sw, t.bar}, RGB(0, 0, 0));                 // task bar
+  Fill(dc, RECT{0, sh - t.bar, sw, sh}, RGB(64, 64, 64));        // soft-key bar
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  HFONT clockFont = MakeFont(Scaled(14), FW_NORMAL);
+  HGDIOBJ old = SelectObject(dc, clockFont);
+  WCHAR clock[16];
+  swprintf(clock, 16, u"%d:%02d", (int)now.wHour, (int)now.wMinute);
+  RECT clockRect{0, 0, sw - Scaled(6), t.bar};
+  DrawTextW(dc, clock, -1, &clockRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  HFONT labelFont = MakeFont(Scaled(12), FW_NORMAL);
+  SelectObject(dc, labelFont);
+  int place = 0;
+  for (int i = 0; i < kProgramCount; i++) {
+    if (!(tiles & 1u << i)) continue;
+    const Program& p = kPrograms[i];
+    RECT r = TileRect(t, place++);
+    Fill(dc, RECT{r.left, r.top, r.right, r.top + t.side}, RGB(p.r, p.g, p.b));
+    RECT label{r.left - t.gap / 2, r.top + t.side, r.right + t.gap / 2, r.bottom};
+    DrawTextW(dc, p.label, -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  SelectObject(dc, old);
+  DeleteObject(clockFont);
+  DeleteObject(labelFont);
+}
+
+uint16_t Colour(bool rgb555, uint32_t rgb) {
+  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  if (rgb555) return (uint16_t)((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+  return (uint16_t)((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+// Copies the picture (sw x sh of the current orientation) onto the panel.
+void Present(const RawFrameBufferInfo& fb, int orientation, const uint32_t* picture, int sw, int sh) {
+  int W = fb.cxPixels, H = fb.cyPixels;
+  bool rgb555 = fb.wFormat == FORMAT_555;
+  uint8_t* base = static_cast<uint8_t*>(fb.pFramePointer);
+  for (int y = 0; y < sh; y++) {
+    for (int x = 0; x < sw; x++) {
+      int px = x, py = y;
+      if (orientation == 1) { px = y; py = H - 1 - x; }
+      else if (orientation == 2) { px = W - 1 - x; py = H - 1 - y; }
+      else if (orientation == 4) { px = W - 1 - y; py = x; }
+      if (px < 0 || py < 0 || px >= W || py >= H) continue;
+      *reinterpret_cast<uint16_t*>(base + py * fb.cyStride + px * fb.cxStride) = Colour(rgb555, picture[y * sw + x]);
+    }
+  }
+}
+
 void PaintHomeScreen() {
   RawFrameBufferInfo fb{};
-  HDC dc = GetDC(nullptr);
-  int ok = ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof fb, reinterpret_cast<LPSTR>(&fb));
-  ReleaseDC(nullptr, dc);
+  HDC screen = GetDC(nullptr);
+  int ok = ExtEscape(screen, GETRAWFRAMEBUFFER, 0, nullptr, sizeof fb, reinterpret_cast<LPSTR>(&fb));
+  ReleaseDC(nullptr, screen);
   if (ok <= 0 || !fb.pFramePointer) return;
-  bool rgb555 = fb.wFormat == FORMAT_555;
-  int o = CurrentOrientation();
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  int bar = Scaled(26);
-  FillScreenRect(fb, o, 0, 0, sw, sh, Colour(rgb555, 16, 48, 96));               // wallpaper
-  FillScreenRect(fb, o, 0, 0, sw, bar, Colour(rgb555, 0, 0, 0));                 // task bar
-  FillScreenRect(fb, o, sw - Scaled(40), Scaled(6), sw - Scaled(6), bar - Scaled(6),
-                 Colour(rgb555, 255, 255, 255));                                  // its clock
-  FillScreenRect(fb, o, 0, sh - bar, sw, sh, Colour(rgb555, 64, 64, 64));        // soft-key bar
-  int gap = Scaled(12), icon = (sw - 5 * gap) / 4;
-  const int colours[4][3] = {{224, 64, 64}, {64, 192, 64}, {240, 200, 40}, {96, 160, 240}};
-  for (int i = 0; i < 4; i++) {
-    int x = gap + i * (icon + gap);
-    FillScreenRect(fb, o, x, bar + gap, x + icon, bar + gap + icon,
-                   Colour(rgb555, colours[i][0], colours[i][1], colours[i][2]));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = sw;
+  info.bmiHeader.biHeight = -sh;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP picture = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (picture && bits) {
+    HGDIOBJ old = SelectObject(dc, picture);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    PaintedMinute = now.wMinute;
+    PaintedTiles = InstalledTiles();
+    ComposeHomeScreen(dc, sw, sh, now, PaintedTiles);
+    Present(fb, CurrentOrientation(), static_cast<const uint32_t*>(bits), sw, sh);
+    SelectObject(dc, old);
   }
+  if (picture) DeleteObject(picture);
+  if (dc) DeleteDC(dc);
+}
+
+// The clock's minute or the installed programs changed while the home screen is up.
+void RefreshIfChanged() {
+  if (GetForegroundWindow() != DesktopWnd) return;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  if (now.wMinute != PaintedMinute || InstalledTiles() != PaintedTiles) PaintHomeScreen();
+}
+
+void StartProgram(const Program& p) {
+  if (p.runningClass && FindWindowW(p.runningClass, nullptr)) return;
+  SHELLEXECUTEINFO info{};
+  info.cbSize = sizeof(info);
+  info.lpFile = p.path;
+  info.nShow = SW_SHOWNORMAL;
+  ShellExecuteExW(&info);
 }
 
 void LayOut() {
@@ -91,6 +224,18 @@ LRESULT CALLBACK DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) PaintHomeScreen();
       return 0;
+    case WM_TIMER:
+      if (wParam == kClockTimer) RefreshIfChanged();
+      return 0;
+    case WM_LBUTTONDOWN:
+      PressedTile = TileAt((short)LOWORD(lParam), (short)HIWORD(lParam));
+      return 0;
+    case WM_LBUTTONUP: {
+      int tile = TileAt((short)LOWORD(lParam), (short)HIWORD(lParam));
+      if (tile >= 0 && tile == PressedTile) StartProgram(kPrograms[tile]);
+      PressedTile = -1;
+      return 0;
+    }
     case WM_SETTINGCHANGE:
       if (wParam == SETTINGCHANGE_RESET) {
         LayOut();
@@ -144,6 +289,7 @@ int main() {
     SetForegroundWindow(DesktopWnd);
     PaintHomeScreen();
   }
+  SetTimer(DesktopWnd, kClockTimer, 1000, nullptr);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);
