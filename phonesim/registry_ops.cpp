@@ -1,8 +1,11 @@
 // The registry's ops on the wire (0x02xx), its module and its loop task.
+#include "cestring.h"
 #include "registry/reg_wire.h"
+#include "registry_hive.h"
 #include "registry_notify.h"
 #include "registry_store.h"
 #include "server.h"
+#include "server_internal.h"
 
 namespace sim {
 
@@ -35,6 +38,38 @@ std::u16string ReadName(wire::Reader& r) {
 LONG Check(const wire::Reader& req, const KeyArgs& k) {
   if (req.failed() || k.baseLen > k.path.size()) return ERROR_INVALID_PARAMETER;
   return RegStoreDeletedSince(k.root, k.path.substr(0, k.baseLen), k.serial) ? ERROR_KEY_DELETED : ERROR_SUCCESS;
+}
+
+// device.conf reg_refuse=ROOT\key\value (ROOT HKCU or HKLM): the programs' writes and
+// deletions of that one value are refused with ERROR_ACCESS_DENIED, as the device refuses a
+// protected value, so a program's handling of a refused write can be seen.
+struct RefusedValue {
+  uint32_t root = 0;
+  std::u16string key, name;  // folded
+};
+
+RefusedValue ParseRefused(const std::string& text) {
+  RefusedValue r;
+  size_t first = text.find('\\'), last = text.rfind('\\');
+  if (first == std::string::npos || last == first) return r;
+  std::string head = text.substr(0, first);
+  uint32_t root = head == "HKCU" ? 0x80000001u : head == "HKLM" ? 0x80000002u : 0;
+  std::u16string canon;
+  if (!root || !RegNormalizePath(Utf8ToUtf16(text.substr(first + 1, last - first - 1)), canon)) return r;
+  r.root = root;
+  r.key = RegFold(canon);
+  r.name = RegFold(Utf8ToUtf16(text.substr(last + 1)));
+  return r;
+}
+
+bool IsRefused(const KeyArgs& k, const std::u16string& name) {
+  static const RefusedValue refused = ParseRefused(ConfValue("reg_refuse", ""));
+  std::u16string canon;
+  if (!refused.root || k.root != refused.root || !RegNormalizePath(k.path, canon) || RegFold(canon) != refused.key ||
+      RegFold(name) != refused.name)
+    return false;
+  LogEvent("registry write refused %s\\%s", Utf16ToUtf8(canon).c_str(), Utf16ToUtf8(name).c_str());
+  return true;
 }
 
 bool Canon(const KeyArgs& k, std::u16string& canon, LONG& err) {
@@ -76,6 +111,7 @@ void OnSetValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
   std::vector<uint8_t> data = req.blob();
   bool createKey = req.u8() != 0;
   LONG err = Check(req, k);
+  if (!err && IsRefused(k, name)) err = ERROR_ACCESS_DENIED;
   if (!err) err = RegStoreSetValue(k.root, k.path, name, type, data, createKey);
   reply.i32(err);
 }
@@ -90,6 +126,7 @@ void OnDeleteValue(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
   KeyArgs k = ReadKey(req);
   std::u16string name = ReadName(req);
   LONG err = Check(req, k);
+  if (!err && IsRefused(k, name)) err = ERROR_ACCESS_DENIED;
   reply.i32(err ? err : RegStoreDeleteValue(k.root, k.path, name));
 }
 
