@@ -124,6 +124,7 @@ TEST(SettingsLink, OnlyWebAddressesAreOpened) {
 
 TEST_F(SettingsWindowTest, StartRegistersWithTheAgentAndExitRunsOnce) {
   StandIn agent(u"Vigil2");
+  StandIn chooser(u"ToviC");
   StartWindow();
   ASSERT_TRUE(Eventually([&] { return agent.Count(WM_AddClient) == 1; })) << Log();
   std::vector<Received> got = agent.Got();
@@ -151,6 +152,8 @@ TEST_F(SettingsWindowTest, StartRegistersWithTheAgentAndExitRunsOnce) {
   EXPECT_EQ(agent.Count(WM_RemoveClient), 1);
   EXPECT_EQ((HWND)agent.Got().back().wParam, SettingsWnd);
   EXPECT_EQ(DisplayOpenMode, 0);
+  // A chooser this program opened ends with it.
+  EXPECT_TRUE(Eventually([&] { return chooser.Count(WM_CLOSE) == 1; }));
 }
 
 TEST_F(SettingsWindowTest, TheGdiFlagIsNeverSavedAsTheDisplayMode) {
