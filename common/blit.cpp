@@ -12,47 +12,66 @@ namespace {
 
 using blit::Walk;
 
+// A blend with one alpha for every pixel (not 0 or 32), keyed or not.
+template <class Fmt, class F>
+void BlendOp(bool keyed, bool fields, uint16_t key, uint32_t a, Fmt fmt, F& f) {
+  if constexpr (blit::kHasFields<Fmt>) {
+    if (fields) {
+      keyed ? f(blit::KeyBlendF<Fmt>{key, (uint16_t)a}) : f(blit::BlendF<Fmt>{(uint16_t)a});
+      return;
+    }
+  }
+  keyed ? f(blit::KeyBlend<Fmt>{key, a, fmt}) : f(blit::Blend<Fmt>{a, fmt});
+}
+
 // Calls f with the operation that the raster-operation table gives for a surface with or
 // without an alpha plane; calls nothing when the operation draws nothing at all.
 template <class F>
 void WithRop(bool hasAlpha, DWORD rop, uint32_t g, uint16_t key, unsigned s, uint32_t m, F&& f) {
-  if (hasAlpha) {
-    if (g == 0) return;  // every per-pixel alpha is then 0
-    if (rop == RopPixelAlpha)
-      f(blit::PixelAlphaKey{key, g, s, m});
-    else
-      f(blit::PixelAlpha{g, s, m});
-    return;
-  }
-  switch (rop) {
-    case RopBlend:
-      if (g == 32)
+  blit::WithFormat(s, m, [&](auto fmt) {
+    using Fmt = decltype(fmt);
+    // The field forms are exact for alphas up to 32 (blit_kernels.h).
+    const bool fields = blit::kHasFields<Fmt> && g <= 32;
+    if (hasAlpha) {
+      if (g == 0) return;  // every per-pixel alpha is then 0
+      const bool keyed = rop == RopPixelAlpha;
+      if constexpr (blit::kHasFields<Fmt>) {
+        if (fields) {
+          keyed ? f(blit::PixelAlphaF<Fmt, true>(key, g, fmt)) : f(blit::PixelAlphaF<Fmt, false>(key, g, fmt));
+          return;
+        }
+      }
+      keyed ? f(blit::PixelAlphaKey<Fmt>{key, g, fmt}) : f(blit::PixelAlpha<Fmt>{g, fmt});
+      return;
+    }
+    switch (rop) {
+      case RopBlend:
+      case RopColorKey:
+        if (g == 32)
+          rop == RopBlend ? f(blit::Copy{}) : f(blit::KeyCopy{key});
+        else if (g != 0)
+          BlendOp<Fmt>(rop == RopColorKey, fields, key, g, fmt, f);
+        break;
+      case SRCCOPY:
         f(blit::Copy{});
-      else if (g != 0)
-        f(blit::Blend{g, s, m});
-      break;
-    case RopColorKey:
-      if (g == 32)
-        f(blit::KeyCopy{key});
-      else if (g != 0)
-        f(blit::KeyBlend{key, g, s, m});
-      break;
-    case SRCCOPY:
-      f(blit::Copy{});
-      break;
-    default:
-      break;  // RopPixelAlpha without a plane and unknown codes draw nothing
-  }
+        break;
+      default:
+        break;  // RopPixelAlpha without a plane and unknown codes draw nothing
+    }
+  });
 }
 
 // One alpha value for a whole run of pixels (DrawBand with an alpha plane).
 template <class F>
 void WithConstAlpha(uint32_t a, bool keyed, uint16_t key, unsigned s, uint32_t m, F&& f) {
   if (a == 0) return;
-  if (keyed)
-    a == 32 ? f(blit::KeyCopy{key}) : f(blit::KeyBlend{key, a, s, m});
-  else
-    a == 32 ? f(blit::Copy{}) : f(blit::Blend{a, s, m});
+  blit::WithFormat(s, m, [&](auto fmt) {
+    using Fmt = decltype(fmt);
+    if (a == 32)
+      keyed ? f(blit::KeyCopy{key}) : f(blit::Copy{});
+    else
+      BlendOp<Fmt>(keyed, blit::kHasFields<Fmt> && a <= 32, key, a, fmt, f);
+  });
 }
 
 }  // namespace
@@ -174,12 +193,7 @@ int DrawFullScreen(const Surface& surface, DisplayEngine& display, int alpha) {
     memcpy(display.backBuffer, surface.pixels, std::min(surface.pixelBytes, display.backBytes));
     return 1;
   }
-  const unsigned s = display.spreadShift;
-  const uint32_t m = display.spreadMask;
-  const uint32_t n = display.pixelCount;
-  uint16_t* d = display.backBuffer;
-  const uint16_t* p = surface.pixels;
-  for (uint32_t i = 0; i < n; i++) d[i] = DimPixel(p[i], a, s, m);
+  blit::DimRun(display.backBuffer, surface.pixels, display.pixelCount, a, display.spreadShift, display.spreadMask);
   return 1;
 }
 
@@ -240,7 +254,7 @@ int DrawOnSurface(Surface& dst, DisplayEngine& display, const Surface& src, int 
     } else {
       Walk walk{d, 1, 0, p, src.alpha ? src.alpha + si : nullptr, 1, 0, cols, 1};
       if (srcAlpha) {
-        if (g != 0) blit::Run(walk, blit::PixelAlpha{g, s, m});
+        if (g != 0) WithRop(true, SRCCOPY, g, key, s, m, [&](const auto& op) { blit::Run(walk, op); });
       } else if (rop == RopBlend || rop == RopColorKey || rop == SRCCOPY) {
         WithRop(false, rop, g, key, s, m, [&](const auto& op) { blit::Run(walk, op); });
       }

@@ -81,35 +81,66 @@ inline void TransposeBlock(const uint16_t* src, ptrdiff_t srcStride, int rows, i
     for (int c = 0; c < cols; c++) dst[c * dstStride + r] = src[r * srcStride + c];
 }
 
+// The display's pixel format as the blend arithmetic needs it: the spread shift and mask.
+// The two formats of the device are compile-time constants, so the loops that use them
+// shift by immediates and vectorise; any other pair is taken at run time.
+template <unsigned S, uint32_t M>
+struct FixedFormat {
+  static constexpr unsigned s = S;
+  static constexpr uint32_t m = M;
+};
+using Rgb565 = FixedFormat<16, 0x7E0F81Fu>;
+using Rgb555 = FixedFormat<15, 0x1F07C1Fu>;
+struct RuntimeFormat {
+  unsigned s;
+  uint32_t m;
+};
+
+// Calls f with the format object for shift s and mask m.
+template <class F>
+void WithFormat(unsigned s, uint32_t m, F&& f) {
+  if (s == Rgb565::s && m == Rgb565::m)
+    f(Rgb565{});
+  else if (s == Rgb555::s && m == Rgb555::m)
+    f(Rgb555{});
+  else
+    f(RuntimeFormat{s, m});
+}
+
 // Each operation reads the source pixel (and its alpha byte when kAlpha) and updates the
-// destination pixel in place.
+// destination pixel in place. kRowCheck: the walk asks RowFits of each row first and
+// draws a row that does not fit with the operation's `exact` member instead.
 struct Copy {
+  static constexpr bool kRowCheck = false;
   static constexpr bool kAlpha = false;
   void operator()(uint16_t& d, uint16_t p, uint8_t) const { d = p; }
 };
 
+template <class Fmt>
 struct Blend {
+  static constexpr bool kRowCheck = false;
   static constexpr bool kAlpha = false;
   uint32_t a;
-  unsigned s;
-  uint32_t m;
-  void operator()(uint16_t& d, uint16_t p, uint8_t) const { d = BlendPixel(d, p, a, s, m); }
+  Fmt f;
+  void operator()(uint16_t& d, uint16_t p, uint8_t) const { d = BlendPixel(d, p, a, f.s, f.m); }
 };
 
 struct KeyCopy {
+  static constexpr bool kRowCheck = false;
   static constexpr bool kAlpha = false;
   uint16_t key;
   void operator()(uint16_t& d, uint16_t p, uint8_t) const { d = p == key ? d : p; }
 };
 
+template <class Fmt>
 struct KeyBlend {
+  static constexpr bool kRowCheck = false;
   static constexpr bool kAlpha = false;
   uint16_t key;
   uint32_t a;
-  unsigned s;
-  uint32_t m;
+  Fmt f;
   void operator()(uint16_t& d, uint16_t p, uint8_t) const {
-    const uint16_t b = BlendPixel(d, p, a, s, m);
+    const uint16_t b = BlendPixel(d, p, a, f.s, f.m);
     d = p == key ? d : b;
   }
 };
@@ -122,23 +153,113 @@ inline uint16_t PixelAlphaBlend(uint16_t d, uint16_t p, uint32_t a, unsigned s, 
   return a == 0 ? d : a == 32 ? p : b;
 }
 
+template <class Fmt>
 struct PixelAlpha {
+  static constexpr bool kRowCheck = false;
   static constexpr bool kAlpha = true;
   uint32_t g;
-  unsigned s;
-  uint32_t m;
-  void operator()(uint16_t& d, uint16_t p, uint8_t ab) const { d = PixelAlphaBlend(d, p, (ab * g) >> 5, s, m); }
+  Fmt f;
+  void operator()(uint16_t& d, uint16_t p, uint8_t ab) const { d = PixelAlphaBlend(d, p, (ab * g) >> 5, f.s, f.m); }
 };
 
+template <class Fmt>
 struct PixelAlphaKey {
+  static constexpr bool kRowCheck = false;
   static constexpr bool kAlpha = true;
   uint16_t key;
   uint32_t g;
-  unsigned s;
-  uint32_t m;
+  Fmt f;
   void operator()(uint16_t& d, uint16_t p, uint8_t ab) const {
-    const uint16_t b = PixelAlphaBlend(d, p, (ab * g) >> 5, s, m);
+    const uint16_t b = PixelAlphaBlend(d, p, (ab * g) >> 5, f.s, f.m);
     d = p == key ? d : b;
+  }
+};
+
+// The same blends on 16-bit fields. For a in 0..32 the spread form above gives, channel by
+// channel, ((32 - a) x d + a x p) >> 5: its borrows and the fractions of its shift only
+// reach the gap bits that the mask drops. Written on 16-bit values, three fields a pixel,
+// the loop vectorises twice as wide as on spread 32-bit values and yields the same pixels.
+// Only the device's two formats have fields; any a above 32 keeps the spread form.
+template <class Fmt>
+struct Fields;
+template <>
+struct Fields<Rgb565> {
+  static constexpr unsigned kRed = 11;
+  static constexpr uint16_t kGreen = 0x7E0;
+};
+template <>
+struct Fields<Rgb555> {
+  static constexpr unsigned kRed = 10;
+  static constexpr uint16_t kGreen = 0x3E0;
+};
+template <class Fmt>
+constexpr bool kHasFields = !std::is_same_v<Fmt, RuntimeFormat>;
+
+template <class Fmt>
+inline uint16_t BlendFields(uint16_t d, uint16_t p, uint16_t a) {
+  using F = Fields<Fmt>;
+  const uint16_t ia = (uint16_t)(32 - a);
+  // Each sum is below 2^16: 31 x 32 for red and blue, 63 x 32 x 32 for RGB565's green.
+  const uint16_t r = (uint16_t)(((d >> F::kRed) & 0x1F) * ia + ((p >> F::kRed) & 0x1F) * a);
+  const uint16_t g = (uint16_t)((d & F::kGreen) * ia + (p & F::kGreen) * a);
+  const uint16_t b = (uint16_t)((d & 0x1F) * ia + (p & 0x1F) * a);
+  return (uint16_t)((r >> 5) << F::kRed | ((g >> 5) & F::kGreen) | b >> 5);
+}
+
+template <class Fmt>
+struct BlendF {
+  static constexpr bool kRowCheck = false;
+  static constexpr bool kAlpha = false;
+  uint16_t a;  // 1..31
+  void operator()(uint16_t& d, uint16_t p, uint8_t) const { d = BlendFields<Fmt>(d, p, a); }
+};
+
+template <class Fmt>
+struct KeyBlendF {
+  static constexpr bool kRowCheck = false;
+  static constexpr bool kAlpha = false;
+  uint16_t key;
+  uint16_t a;  // 1..31
+  void operator()(uint16_t& d, uint16_t p, uint8_t) const {
+    const uint16_t b = BlendFields<Fmt>(d, p, a);
+    d = p == key ? d : b;
+  }
+};
+
+// Per-pixel alpha on fields. A row whose plane holds a byte that would take a above 32
+// (a plane is 0..32, but nothing stops a caller's byte) is drawn with the spread form.
+template <class Fmt, bool Keyed>
+struct PixelAlphaF {
+  static constexpr bool kRowCheck = true;
+  static constexpr bool kAlpha = true;
+  uint16_t key;
+  uint16_t g;       // 1..32
+  uint8_t maxByte;  // the largest plane byte with (byte x g) >> 5 <= 32
+  std::conditional_t<Keyed, PixelAlphaKey<Fmt>, PixelAlpha<Fmt>> exact;
+
+  PixelAlphaF(uint16_t k, uint32_t ga, Fmt f)
+      : key(k), g((uint16_t)ga), maxByte((uint8_t)(1055 / ga > 255 ? 255 : 1055 / ga)), exact(MakeExact(k, ga, f)) {}
+  static auto MakeExact(uint16_t k, uint32_t ga, Fmt f) {
+    if constexpr (Keyed)
+      return PixelAlphaKey<Fmt>{k, ga, f};
+    else
+      return PixelAlpha<Fmt>{ga, f};
+  }
+  bool RowFits(const uint8_t* a, int n) const {
+    uint8_t m = 0;
+    for (int i = 0; i < n; i++) m = a[i] > m ? a[i] : m;
+    return m <= maxByte;
+  }
+  void operator()(uint16_t& d, uint16_t p, uint8_t ab) const {
+    const uint16_t a = (uint16_t)((uint16_t)(ab * g) >> 5);  // ab x g < 2^16: 16-bit lanes
+    uint16_t b = BlendFields<Fmt>(d, p, a);
+    // RGB565's fields cover every bit, so 0 and 32 come out exactly; RGB555's unused top
+    // bit needs the selects.
+    if constexpr (std::is_same_v<Fmt, Rgb555>) b = a == 0 ? d : a == 32 ? p : b;
+    if constexpr (Keyed)
+      d = p == key ? d : b;
+    else
+      d = b;
   }
 };
 
@@ -172,6 +293,12 @@ TOVI_BLIT_CLONES void RunWalk(const Walk& w, const Op& op) {
     const uint8_t* a = Op::kAlpha ? w.alpha + o * w.srcOuter : nullptr;
     const ptrdiff_t di = DstDir != 0 ? DstDir : w.dstInner;
     const ptrdiff_t si = SrcUnit ? 1 : w.srcInner;
+    if constexpr (Op::kRowCheck) {
+      if (!SrcUnit || !op.RowFits(a, w.nInner)) {
+        for (int i = 0; i < w.nInner; i++) op.exact(d[i * di], s[i * si], a[i * si]);
+        continue;
+      }
+    }
     for (int i = 0; i < w.nInner; i++) op(d[i * di], s[i * si], Op::kAlpha ? a[i * si] : 0);
   }
 }
@@ -245,6 +372,52 @@ void Run(const Walk& w, const Op& op) {
     unit ? RunWalk<-1, true>(w, op) : RunWalk<-1, false>(w, op);
   } else {
     unit ? RunWalk<0, true>(w, op) : RunWalk<0, false>(w, op);
+  }
+}
+
+// dim(p, a) = (spread(p) x a) >> 5, masked: for a in 0..32 no field's product reaches the
+// next one, so on fields it is every channel times a / 32, rounded down.
+template <class Fmt>
+inline uint16_t DimFields(uint16_t p, uint16_t a) {
+  using F = Fields<Fmt>;
+  const uint16_t r = (uint16_t)(((p >> F::kRed) & 0x1F) * a);
+  const uint16_t g = (uint16_t)((p & F::kGreen) * a);
+  const uint16_t b = (uint16_t)((p & 0x1F) * a);
+  return (uint16_t)((r >> 5) << F::kRed | ((g >> 5) & F::kGreen) | b >> 5);
+}
+
+// dim over n pixels, src to dst (they may be the same block): DrawFullScreen below full
+// alpha and each pass of FadeOut.
+template <class Fmt>
+TOVI_BLIT_CLONES void DimPixels(uint16_t* d, const uint16_t* p, size_t n, uint32_t a, Fmt f) {
+  if constexpr (kHasFields<Fmt>) {
+    if (a <= 32) {
+      const uint16_t a16 = (uint16_t)a;
+      for (size_t i = 0; i < n; i++) d[i] = DimFields<Fmt>(p[i], a16);
+      return;
+    }
+  }
+  for (size_t i = 0; i < n; i++) d[i] = DimPixel(p[i], a, f.s, f.m);
+}
+inline void DimRun(uint16_t* d, const uint16_t* p, size_t n, uint32_t a, unsigned s, uint32_t m) {
+  WithFormat(s, m, [&](auto f) { DimPixels(d, p, n, a, f); });
+}
+
+// GrayScreen's formula: red = p >> redShift, green = (p & greenMask) >> (spreadShift -
+// 10), blue = p & 0x1F; each channel becomes their mean.
+template <unsigned RedShift, uint32_t GreenMask, unsigned GreenShift>
+TOVI_BLIT_CLONES void GrayPixels(uint16_t* p, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    const uint32_t v = ((uint32_t)(p[i] >> RedShift) + ((p[i] & GreenMask) >> GreenShift) + (p[i] & 0x1Fu)) / 3;
+    p[i] = (uint16_t)(v << RedShift | v << GreenShift | v);
+  }
+}
+inline void GrayRun(uint16_t* p, size_t n, unsigned redShift, uint32_t greenMask, unsigned greenShift) {
+  if (redShift == 11 && greenMask == 0x7E0 && greenShift == 6) return GrayPixels<11, 0x7E0, 6>(p, n);
+  if (redShift == 10 && greenMask == 0x3E0 && greenShift == 5) return GrayPixels<10, 0x3E0, 5>(p, n);
+  for (size_t i = 0; i < n; i++) {
+    const uint32_t v = ((uint32_t)(p[i] >> redShift) + ((p[i] & greenMask) >> greenShift) + (p[i] & 0x1Fu)) / 3;
+    p[i] = (uint16_t)(v << redShift | v << greenShift | v);
   }
 }
 

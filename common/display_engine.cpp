@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "blit_kernels.h"
 #include "ce.h"
 #include "display_open.h"
 
@@ -288,15 +289,12 @@ int FadeOut(DisplayEngine& display, int step) {
   // A step below 1 would never reach black (0 is documented as 1).
   if (step < 1) step = 1;
   BeginDraw(display);
-  const unsigned s = display.spreadShift;
-  const uint32_t m = display.spreadMask;
   int f = 31;
   do {
     const DWORD t = GetTickCount();
-    if (display.backBuffer) {
-      uint16_t* p = display.backBuffer;
-      for (uint32_t i = 0; i < display.pixelCount; i++) p[i] = DimPixel(p[i], (uint32_t)f, s, m);
-    }
+    if (display.backBuffer)
+      blit::DimRun(display.backBuffer, display.backBuffer, display.pixelCount, (uint32_t)f, display.spreadShift,
+                   display.spreadMask);
     Flip(display);
     const int next = f - step;
     if (next >= 0 && next <= 4) break;
@@ -311,14 +309,8 @@ int FadeOut(DisplayEngine& display, int step) {
 
 void GrayScreen(DisplayEngine& display) {
   if (!display.backBuffer) return;
-  const unsigned rs = display.redShift, gs = display.spreadShift - 10;
-  const uint32_t gm = display.greenMask;
-  uint16_t* p = display.backBuffer;
-  for (uint32_t i = 0; i < display.pixelCount; i++) {
-    const uint32_t r = p[i] >> rs, g = (p[i] & gm) >> gs, b = p[i] & 0x1F;
-    const uint32_t v = (r + g + b) / 3;
-    p[i] = (uint16_t)(v << rs | v << gs | v);
-  }
+  blit::GrayRun(display.backBuffer, display.pixelCount, display.redShift, display.greenMask,
+                display.spreadShift - 10u);
 }
 
 uint16_t MakeColor(const DisplayEngine& display, int r, int g, int b) {
