@@ -37,7 +37,11 @@ void WithRop(bool hasAlpha, DWORD rop, uint32_t g, uint16_t key, unsigned s, uin
       const bool keyed = rop == RopPixelAlpha;
       if constexpr (blit::kHasFields<Fmt>) {
         if (fields) {
-          keyed ? f(blit::PixelAlphaF<Fmt, true>(key, g, fmt)) : f(blit::PixelAlphaF<Fmt, false>(key, g, fmt));
+          if (g == 32)
+            keyed ? f(blit::PixelAlphaF<Fmt, true, true>(key, g, fmt)) : f(blit::PixelAlphaF<Fmt, false, true>(key, g, fmt));
+          else
+            keyed ? f(blit::PixelAlphaF<Fmt, true, false>(key, g, fmt))
+                  : f(blit::PixelAlphaF<Fmt, false, false>(key, g, fmt));
           return;
         }
       }

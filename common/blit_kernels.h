@@ -199,11 +199,13 @@ template <class Fmt>
 inline uint16_t BlendFields(uint16_t d, uint16_t p, uint16_t a) {
   using F = Fields<Fmt>;
   const uint16_t ia = (uint16_t)(32 - a);
-  // Each sum is below 2^16: 31 x 32 for red and blue, 63 x 32 x 32 for RGB565's green.
-  const uint16_t r = (uint16_t)(((d >> F::kRed) & 0x1F) * ia + ((p >> F::kRed) & 0x1F) * a);
+  // Each sum is below 2^16: blue's 31 x 32, green's 63 x 32 x 32 (RGB565) and red's
+  // 31 x 32 taken 2^(kRed - 5) times, which leaves red's result in place at kRed.
+  constexpr unsigned up = F::kRed - 5;
+  const uint16_t r = (uint16_t)(((d >> F::kRed) & 0x1F) * (uint16_t)(ia << up) + ((p >> F::kRed) & 0x1F) * (uint16_t)(a << up));
   const uint16_t g = (uint16_t)((d & F::kGreen) * ia + (p & F::kGreen) * a);
   const uint16_t b = (uint16_t)((d & 0x1F) * ia + (p & 0x1F) * a);
-  return (uint16_t)((r >> 5) << F::kRed | ((g >> 5) & F::kGreen) | b >> 5);
+  return (uint16_t)((r & (0x1F << F::kRed)) | ((g >> 5) & F::kGreen) | b >> 5);
 }
 
 template <class Fmt>
@@ -228,12 +230,13 @@ struct KeyBlendF {
 
 // Per-pixel alpha on fields. A row whose plane holds a byte that would take a above 32
 // (a plane is 0..32, but nothing stops a caller's byte) is drawn with the spread form.
-template <class Fmt, bool Keyed>
+// Full is the common global alpha 32, where a is the plane byte.
+template <class Fmt, bool Keyed, bool Full>
 struct PixelAlphaF {
   static constexpr bool kRowCheck = true;
   static constexpr bool kAlpha = true;
   uint16_t key;
-  uint16_t g;       // 1..32
+  uint16_t g;       // 1..32; Full: 32, so that a is the plane byte itself
   uint8_t maxByte;  // the largest plane byte with (byte x g) >> 5 <= 32
   std::conditional_t<Keyed, PixelAlphaKey<Fmt>, PixelAlpha<Fmt>> exact;
 
@@ -251,7 +254,8 @@ struct PixelAlphaF {
     return m <= maxByte;
   }
   void operator()(uint16_t& d, uint16_t p, uint8_t ab) const {
-    const uint16_t a = (uint16_t)((uint16_t)(ab * g) >> 5);  // ab x g < 2^16: 16-bit lanes
+    // ab x g < 2^16, so 16-bit lanes will do.
+    const uint16_t a = Full ? (uint16_t)ab : (uint16_t)((uint16_t)(ab * g) >> 5);
     uint16_t b = BlendFields<Fmt>(d, p, a);
     // RGB565's fields cover every bit, so 0 and 32 come out exactly; RGB555's unused top
     // bit needs the selects.
@@ -366,7 +370,13 @@ void Run(const Walk& w, const Op& op) {
     }
     return;
   }
-  if (w.dstInner == 1) {
+  if (w.dstInner == 1 && unit && w.dstOuter == w.nInner && w.srcOuter == w.nInner && w.nOuter > 1) {
+    // Whole rows on both sides: one run, so the vector loop starts and ends once.
+    Walk one = w;
+    one.nInner = w.nInner * w.nOuter;
+    one.nOuter = 1;
+    RunWalk<1, true>(one, op);
+  } else if (w.dstInner == 1) {
     unit ? RunWalk<1, true>(w, op) : RunWalk<1, false>(w, op);
   } else if (w.dstInner == -1) {
     unit ? RunWalk<-1, true>(w, op) : RunWalk<-1, false>(w, op);
