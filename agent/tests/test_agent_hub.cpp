@@ -3,6 +3,7 @@
 // requests from other programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -243,11 +244,11 @@ TEST_F(AgentHubTest, PowerRecordsAreReadOnlyAsFarAsTheyReach) {
   // (AddressSanitizer guards the reads), and a power record too short for its battery
   // byte changes nothing.
   auto record = [](DWORD message, DWORD flags, DWORD length, const std::vector<BYTE>& payload) {
-    std::vector<BYTE> r(12);
+    std::vector<BYTE> r(12 + payload.size());
     memcpy(r.data(), &message, 4);
     memcpy(r.data() + 4, &flags, 4);
     memcpy(r.data() + 8, &length, 4);
-    r.insert(r.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), r.begin() + 12);
     return r;
   };
   BatteryPercent = 33;
