@@ -71,7 +71,10 @@ class Reporter : public benchmark::ConsoleReporter {
 inline std::string Micro(double ns) {
   char buf[32];
   if (ns < 0) return "-";
-  snprintf(buf, sizeof buf, ns < 10000 ? "%.2f us" : ns < 1e7 ? "%.1f us" : "%.1f ms", ns < 1e7 ? ns / 1000 : ns / 1e6);
+  if (ns < 1e6)
+    snprintf(buf, sizeof buf, ns < 1e4 ? "%.2f us" : "%.1f us", ns / 1e3);
+  else
+    snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
   return buf;
 }
 

@@ -1,6 +1,7 @@
 #include "image_load.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "lang_file.h"
 #include "utils.h"
@@ -11,8 +12,21 @@ IImagingFactory* FactoryOf(DisplayEngine& display) {
   return display.imagingFactory ? display.imagingFactory : GetImagingFactory();
 }
 
-inline uint16_t ToDisplay(const DisplayEngine& d, uint32_t r, uint32_t g, uint32_t b) {
-  return (uint16_t)((g >> d.greenShift) << 5 | (r >> 3) << d.redShift | b >> 3);
+template <class RedShift, class GreenShift>
+inline uint16_t ToDisplay(RedShift redShift, GreenShift greenShift, uint32_t r, uint32_t g, uint32_t b) {
+  return (uint16_t)((g >> greenShift) << 5 | (r >> 3) << redShift | b >> 3);
+}
+
+// Calls f with the display's red and green shifts, as constants for its two formats so
+// that the conversion loops vectorise.
+template <class F>
+void WithShifts(const DisplayEngine& d, F&& f) {
+  if (d.redShift == 11 && d.greenShift == 2)
+    f(std::integral_constant<unsigned, 11>{}, std::integral_constant<unsigned, 2>{});
+  else if (d.redShift == 10 && d.greenShift == 3)
+    f(std::integral_constant<unsigned, 10>{}, std::integral_constant<unsigned, 3>{});
+  else
+    f((unsigned)d.redShift, (unsigned)d.greenShift);
 }
 
 // A 24-bit bottom-up DIB selected into a memory DC.
@@ -46,11 +60,13 @@ struct Dib {
   }
   // Rows into dst (dstStride pixels a row), top row first: the last DIB row is the top.
   void Convert(const DisplayEngine& d, uint16_t* dst, size_t dstStride) const {
-    for (int y = 0; y < height; y++) {
-      const uint8_t* row = bits + stride * (size_t)(height - 1 - y);
-      uint16_t* out = dst + dstStride * (size_t)y;
-      for (int x = 0; x < width; x++) out[x] = ToDisplay(d, row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-    }
+    WithShifts(d, [&](auto rs, auto gs) {
+      for (int y = 0; y < height; y++) {
+        const uint8_t* row = bits + stride * (size_t)(height - 1 - y);
+        uint16_t* out = dst + dstStride * (size_t)y;
+        for (int x = 0; x < width; x++) out[x] = ToDisplay(rs, gs, row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+      }
+    });
   }
   ~Dib() {
     if (dc && old) SelectObject(dc, old);
@@ -252,14 +268,16 @@ bool RenderImageAlpha(Surface& surface, DisplayEngine& display, IImage* image, i
   if (!lr.Open(display, image, w, h, RECT{0, 0, w, h}, PixelFormat32bppARGB, InterpolationHintDefault)) return false;
   uint16_t* px = surface.pixels;
   uint8_t* al = surface.alpha;
-  for (int y = y0; y < y1; y++) {
-    const uint8_t* row = (const uint8_t*)lr.data.Scan0 + (ptrdiff_t)lr.data.Stride * y;
-    for (int x = x0; x < x1; x++) {
-      const uint8_t* p = row + (size_t)x * 4;  // B G R A
-      *px++ = ToDisplay(display, p[2], p[1], p[0]);
-      *al++ = (uint8_t)((p[3] + 1) >> 3);
+  WithShifts(display, [&](auto rs, auto gs) {
+    for (int y = y0; y < y1; y++) {
+      const uint8_t* row = (const uint8_t*)lr.data.Scan0 + (ptrdiff_t)lr.data.Stride * y;
+      for (int x = x0; x < x1; x++) {
+        const uint8_t* p = row + (size_t)x * 4;  // B G R A
+        *px++ = ToDisplay(rs, gs, p[2], p[1], p[0]);
+        *al++ = (uint8_t)((p[3] + 1) >> 3);
+      }
     }
-  }
+  });
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Picture loading against its floors: a 2048 x 1536 JPEG decoded and fitted to 480 x 800
-// by LoadSurface beside libjpeg-turbo's own reduced decode straight to RGB565, and a
-// 20-frame GIF strip by LoadGifStrip beside giflib reading the same file alone.
+// by LoadSurface beside libjpeg-turbo's own reduced decode straight to RGB565, a 20-frame
+// GIF strip by LoadGifStrip beside giflib reading the same file alone, and a PNG with
+// alpha beside libpng's decode alone. Wallpapers (a JPEG of the screen's size fitted to
+// it) and PNGs with alpha are also loaded at 240 x 320, 480 x 800 and 1080 x 1920.
 // peak_mb is the resident peak while the benchmark ran (the kernel's high-water mark is
 // reset before it starts) and base_mb the resident size just before: their difference is
 // what the decode needs at its peak.
@@ -15,19 +17,41 @@
 
 #include <malloc.h>
 
-#include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <png.h>
 
+#include "../../bench/bench_ratio.h"
 #include "../../platform/tests/image_fixtures.h"
 #include "display_engine.h"
 #include "image_load.h"
 
 namespace {
 
+struct Size {
+  int w, h;
+};
+constexpr Size kSizes[] = {{240, 320}, {480, 800}, {1080, 1920}};
+
+// A photo-like picture: smooth gradients with some texture, so the codecs have work.
+std::vector<uint32_t> Photo(int w, int h, bool alpha) {
+  std::vector<uint32_t> px((size_t)w * h);
+  uint32_t seed = 1;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      seed = seed * 1103515245u + 12345u;
+      uint32_t n = (seed >> 16) & 15;
+      uint32_t a = alpha ? (uint32_t)((x * 255 / w + y) & 0xFF) : 0xFF;
+      px[(size_t)y * w + x] = a << 24 | ((x * 255 / w + n) & 0xFF) << 16 | ((y * 255 / h) & 0xFF) << 8 |
+                              (((x + y) * 255 / (w + h) + n) & 0xFF);
+    }
+  return px;
+}
+
 struct Files {
   std::string root;
   fixtures::Bytes jpeg, gif;
+  fixtures::Bytes wallpaper[3], png[3];
   Files() {
     char tmpl[] = "/tmp/bench-image-XXXXXX";
     root = mkdtemp(tmpl);
@@ -35,18 +59,7 @@ struct Files {
     atexit([] { std::filesystem::remove_all(removeAtExit); });
     mkdir((root + "/fs").c_str(), 0700);
     setenv("PHONESIM_ROOT", root.c_str(), 1);
-    // A photo-like picture: smooth gradients with some texture, so the codec has work.
-    const int w = 2048, h = 1536;
-    std::vector<uint32_t> px((size_t)w * h);
-    uint32_t seed = 1;
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++) {
-        seed = seed * 1103515245u + 12345u;
-        uint32_t n = (seed >> 16) & 15;
-        px[(size_t)y * w + x] = 0xFF000000u | ((x * 255 / w + n) & 0xFF) << 16 | ((y * 255 / h) & 0xFF) << 8 |
-                                (((x + y) * 255 / (w + h) + n) & 0xFF);
-      }
-    jpeg = fixtures::Jpeg(w, h, px, 85);
+    jpeg = fixtures::Jpeg(2048, 1536, Photo(2048, 1536, false), 85);
     fixtures::WriteFile(root + "/fs/photo.jpg", jpeg);
     // 20 frames of 120 x 120, each a moving bar over the previous frame.
     std::vector<fixtures::GifFrameSpec> frames;
@@ -63,6 +76,13 @@ struct Files {
     for (int i = 0; i < 16; i++) palette.push_back((uint32_t)(i * 0x0F0F0F));
     gif = fixtures::Gif(120, 120, palette, frames);
     fixtures::WriteFile(root + "/fs/anim.gif", gif);
+    for (int i = 0; i < 3; i++) {
+      const Size s = kSizes[i];
+      wallpaper[i] = fixtures::Jpeg(s.w, s.h, Photo(s.w, s.h, false), 85);
+      fixtures::WriteFile(root + "/fs/wall" + std::to_string(i) + ".jpg", wallpaper[i]);
+      png[i] = fixtures::Png(s.w, s.h, Photo(s.w, s.h, true), true);
+      fixtures::WriteFile(root + "/fs/pic" + std::to_string(i) + ".png", png[i]);
+    }
   }
 };
 
@@ -71,13 +91,14 @@ Files& TheFiles() {
   return f;
 }
 
-DisplayEngine& TheDisplay() {
-  static DisplayEngine* d = [] {
-    auto* e = new DisplayEngine();
-    InitDisplayForTests(*e, 480, 800, 1, 0, nullptr);
-    return e;
-  }();
-  return *d;
+// One display per screen size, made on first use and kept.
+DisplayEngine& TheDisplay(int size = 1) {
+  static DisplayEngine* d[3] = {};
+  if (!d[size]) {
+    d[size] = new DisplayEngine();
+    InitDisplayForTests(*d[size], kSizes[size].w, kSizes[size].h, 1, 0, nullptr);
+  }
+  return *d[size];
 }
 
 double StatusMb(const char* field) {
@@ -121,6 +142,28 @@ void BM_LoadSurfaceJpegFit(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSurfaceJpegFit)->Unit(benchmark::kMillisecond);
 
+// libjpeg-turbo straight to RGB565, reduced by scaleDenom in the decoder.
+void LibjpegDecode(const fixtures::Bytes& jpeg, int scaleDenom, std::vector<uint16_t>& out) {
+  jpeg_decompress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, jpeg.data(), (unsigned long)jpeg.size());
+  jpeg_read_header(&c, TRUE);
+  c.scale_num = 1;
+  c.scale_denom = (unsigned)scaleDenom;
+  c.out_color_space = JCS_RGB565;
+  c.dither_mode = JDITHER_NONE;
+  jpeg_start_decompress(&c);
+  out.resize((size_t)c.output_width * c.output_height);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = (JSAMPROW)(out.data() + (size_t)c.output_scanline * c.output_width);
+    jpeg_read_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+}
+
 // The floor: libjpeg-turbo reducing by 4 in the decoder (512 x 384) straight to RGB565,
 // without the final fit to 480 x 360.
 void BM_LibjpegScaledDecode(benchmark::State& state) {
@@ -128,29 +171,70 @@ void BM_LibjpegScaledDecode(benchmark::State& state) {
   std::vector<uint16_t> out;
   double base = StartPeak();
   for (auto _ : state) {
-    jpeg_decompress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&c);
-    jpeg_mem_src(&c, jpeg.data(), (unsigned long)jpeg.size());
-    jpeg_read_header(&c, TRUE);
-    c.scale_num = 1;
-    c.scale_denom = 4;
-    c.out_color_space = JCS_RGB565;
-    c.dither_mode = JDITHER_NONE;
-    jpeg_start_decompress(&c);
-    out.resize((size_t)c.output_width * c.output_height);
-    while (c.output_scanline < c.output_height) {
-      JSAMPROW row = (JSAMPROW)(out.data() + (size_t)c.output_scanline * c.output_width);
-      jpeg_read_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_decompress(&c);
-    jpeg_destroy_decompress(&c);
+    LibjpegDecode(jpeg, 4, out);
     benchmark::DoNotOptimize(out.data());
   }
   PeakRss(state, base);
 }
 BENCHMARK(BM_LibjpegScaledDecode)->Unit(benchmark::kMillisecond);
+
+// A wallpaper of the screen's size, loaded as the lock screen loads one: fitted inside
+// the screen, which it already fills.
+void BM_LoadWallpaper(benchmark::State& state) {
+  const int i = (int)state.range(0);
+  TheFiles();
+  const std::u16string path = u"\\wall" + std::u16string(1, (char16_t)(u'0' + i)) + u".jpg";
+  Surface s;
+  for (auto _ : state) {
+    if (!LoadSurface(s, TheDisplay(i), path.c_str(), FitInside, kSizes[i].w, kSizes[i].h, 0) ||
+        s.width != kSizes[i].w)
+      state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(s.pixels);
+  }
+}
+BENCHMARK(BM_LoadWallpaper)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_LibjpegDecode(benchmark::State& state) {
+  const fixtures::Bytes& jpeg = TheFiles().wallpaper[state.range(0)];
+  std::vector<uint16_t> out;
+  for (auto _ : state) {
+    LibjpegDecode(jpeg, 1, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_LibjpegDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPngAlpha(benchmark::State& state) {
+  const int i = (int)state.range(0);
+  TheFiles();
+  const std::u16string path = u"\\pic" + std::u16string(1, (char16_t)(u'0' + i)) + u".png";
+  Surface s;
+  for (auto _ : state) {
+    if (!LoadSurface(s, TheDisplay(i), path.c_str(), FitNone, 0, 0, 0) || !s.alphaBytes)
+      state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(s.pixels);
+  }
+}
+BENCHMARK(BM_LoadPngAlpha)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The floor: libpng's own reader decoding the same file to 32-bit pixels.
+void BM_LibpngDecode(benchmark::State& state) {
+  const fixtures::Bytes& png = TheFiles().png[state.range(0)];
+  std::vector<uint32_t> out;
+  for (auto _ : state) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+      state.SkipWithError("libpng failed");
+      break;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    out.resize((size_t)image.width * image.height);
+    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) state.SkipWithError("libpng failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_LibpngDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGifStrip20(benchmark::State& state) {
   TheFiles();
@@ -192,4 +276,23 @@ BENCHMARK(BM_GiflibSlurp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using benchratio::Figure;
+  const std::vector<Figure> figures = {
+      {"20-frame GIF strip", "BM_LoadGifStrip20", {{1, "BM_GiflibSlurp"}}, "giflib's DGifSlurp alone", 1.5},
+      {"2048 x 1536 JPEG fitted to the screen", "BM_LoadSurfaceJpegFit", {{1, "BM_LibjpegScaledDecode"}},
+       "libjpeg-turbo's scaled decode to RGB565 alone", 1.3},
+      {"480 x 800 PNG with alpha", "BM_LoadPngAlpha/1", {{1, "BM_LibpngDecode/1"}}, "libpng's decode alone", 1.2},
+      {"growth: 240 x 320 PNG with alpha", "BM_LoadPngAlpha/0", {{1, "BM_LibpngDecode/0"}}, "libpng's decode alone",
+       1.2},
+      {"growth: 1080 x 1920 PNG with alpha", "BM_LoadPngAlpha/2", {{1, "BM_LibpngDecode/2"}},
+       "libpng's decode alone", 1.2},
+      {"growth: 240 x 320 JPEG wallpaper", "BM_LoadWallpaper/0", {{1, "BM_LibjpegDecode/0"}},
+       "libjpeg-turbo's decode to RGB565 alone", 1.3},
+      {"growth: 480 x 800 JPEG wallpaper", "BM_LoadWallpaper/1", {{1, "BM_LibjpegDecode/1"}},
+       "libjpeg-turbo's decode to RGB565 alone", 1.3},
+      {"growth: 1080 x 1920 JPEG wallpaper", "BM_LoadWallpaper/2", {{1, "BM_LibjpegDecode/2"}},
+       "libjpeg-turbo's decode to RGB565 alone", 1.3},
+  };
+  return benchratio::Main(argc, argv, figures);
+}

@@ -68,6 +68,7 @@ bool Run(const uint8_t* data, size_t size, int scaleDenom, bool headerOnly, uint
     uint32_t* dst = out->argb.data() + size_t(cinfo.output_scanline) * out->width;
     JSAMPROW target = cmyk ? row : reinterpret_cast<JSAMPROW>(dst);
     if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) break;
+    // BGRA output comes with its alpha bytes at 0xFF already.
     if (cmyk) {
       // Files with an Adobe marker store CMYK inverted, which is what nearly all are.
       for (uint32_t x = 0; x < out->width; x++) {
@@ -75,8 +76,6 @@ bool Run(const uint8_t* data, size_t size, int scaleDenom, bool headerOnly, uint
         uint32_t r = c * k / 255, g = m * k / 255, b = y * k / 255;
         dst[x] = 0xFF000000u | r << 16 | g << 8 | b;
       }
-    } else {
-      for (uint32_t x = 0; x < out->width; x++) dst[x] |= 0xFF000000u;
     }
   }
   jpeg_abort_decompress(&cinfo);

@@ -75,6 +75,12 @@ bool FormatSupported(PixelFormatID f);
 uint32_t BytesPerPixel(PixelFormatID f);
 void StorePixel(uint32_t argb, PixelFormatID f, uint8_t* dst);
 uint32_t LoadPixel(const uint8_t* src, PixelFormatID f);
+// The same for n pixels in a row, the format looked at once.
+void StoreRow(const uint32_t* argb, uint32_t n, PixelFormatID f, uint8_t* dst);
+void LoadRow(const uint8_t* src, uint32_t n, PixelFormatID f, uint32_t* argb);
+// Draws n ARGB pixels over a row of an opaque bitmap (24 or 32 bits, RGB565 or RGB555):
+// alpha 0 leaves the pixel, 255 replaces it, anything between mixes with it.
+void CompositeRow(const uint32_t* argb, uint32_t n, PixelFormatID f, uint8_t* dst);
 
 // Logs a refused or corrupt picture once per call site (stderr, "imaging: ...").
 void LogRefusal(const char* what, const std::string& why);

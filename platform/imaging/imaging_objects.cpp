@@ -1,5 +1,6 @@
 #include "imaging/imaging_objects.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
@@ -123,6 +124,8 @@ HRESULT ImageObject::Draw(HDC hdc, const RECT* dstRect, const RECT* srcRect) {
   if (dw <= 0 || dh <= 0) return S_OK;
   if (!SizeAllowed(uint64_t(dw), uint64_t(dh))) return E_INVALIDARG;
   Pixels scaled;
+  const Pixels* shown = &scaled;
+  std::unique_lock<std::mutex> held(mutex_, std::defer_lock);
   if (srcRect) {
     // The source part comes in hundredths of a millimetre at 96 dpi.
     int64_t sx = int64_t(srcRect->left) * 96 / 2540, sy = int64_t(srcRect->top) * 96 / 2540;
@@ -137,33 +140,27 @@ HRESULT ImageObject::Draw(HDC hdc, const RECT* dstRect, const RECT* srcRect) {
     for (int64_t y = 0; y < sh; y++)
       memcpy(&part.argb[size_t(y * sw)], &full.argb[size_t((sy + y) * width_ + sx)], size_t(sw) * 4);
     Resample(part, uint32_t(dw), uint32_t(dh), InterpolationHintDefault, &scaled);
+  } else if (uint64_t(dw) == width_ && uint64_t(dh) == height_) {
+    // At its own size the image is drawn from its pixels, without a copy.
+    held.lock();
+    if (!Decoded(held)) return E_FAIL;
+    shown = &pixels_;
   } else if (!Render(uint32_t(dw), uint32_t(dh), InterpolationHintDefault, &scaled)) {
     return E_FAIL;
   }
+  const PixelFormatID f = v.bpp == 24   ? PixelFormat24bppRGB
+                          : v.bpp == 32 ? PixelFormat32bppRGB
+                          : v.rgb565    ? PixelFormat16bppRGB565
+                                        : PixelFormat16bppRGB555;
+  // The part of each row that lands inside the bitmap.
+  const int64_t x0 = std::max<int64_t>(0, -int64_t(dstRect->left));
+  const int64_t x1 = std::min<int64_t>(dw, int64_t(v.width) - dstRect->left);
+  if (x1 <= x0) return S_OK;
   for (int64_t y = 0; y < dh; y++) {
     int64_t ty = dstRect->top + y;
     if (ty < 0 || ty >= v.height) continue;
-    uint8_t* row = v.bits + v.stride * ty;
-    for (int64_t x = 0; x < dw; x++) {
-      int64_t tx = dstRect->left + x;
-      if (tx < 0 || tx >= v.width) continue;
-      uint32_t s = scaled.argb[size_t(y * dw + x)];
-      uint32_t a = s >> 24;
-      if (!a) continue;
-      PixelFormatID f = v.bpp == 24   ? PixelFormat24bppRGB
-                        : v.bpp == 32 ? PixelFormat32bppRGB
-                        : v.rgb565    ? PixelFormat16bppRGB565
-                                      : PixelFormat16bppRGB555;
-      uint8_t* p = row + tx * (v.bpp / 8);
-      if (a != 255) {
-        uint32_t d = LoadPixel(p, f);
-        uint32_t r = (((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * (255 - a) + 127) / 255;
-        uint32_t g = (((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * (255 - a) + 127) / 255;
-        uint32_t b = ((s & 0xFF) * a + (d & 0xFF) * (255 - a) + 127) / 255;
-        s = 0xFF000000u | r << 16 | g << 8 | b;
-      }
-      StorePixel(s, f, p);
-    }
+    uint8_t* row = v.bits + v.stride * ty + (dstRect->left + x0) * (v.bpp / 8);
+    CompositeRow(&shown->argb[size_t(y * dw + x0)], uint32_t(x1 - x0), f, row);
   }
   return S_OK;
 }
@@ -204,11 +201,8 @@ HRESULT ImageObject::LockBits(const RECT* rect, UINT flags, PixelFormatID format
   uint32_t w = uint32_t(r.right - r.left), h = uint32_t(r.bottom - r.top), bpp = BytesPerPixel(format);
   size_t stride = (size_t(w) * bpp + 3) & ~size_t(3);
   lockBuffer_.assign(stride * h, 0);
-  for (uint32_t y = 0; y < h; y++) {
-    const uint32_t* src = pixels_.argb.data() + size_t(r.top + y) * width_ + r.left;
-    uint8_t* dst = lockBuffer_.data() + y * stride;
-    for (uint32_t x = 0; x < w; x++) StorePixel(src[x], format, dst + x * bpp);
-  }
+  for (uint32_t y = 0; y < h; y++)
+    StoreRow(pixels_.argb.data() + size_t(r.top + y) * width_ + r.left, w, format, lockBuffer_.data() + y * stride);
   locked_ = true;
   lockRect_ = r;
   lockFlags_ = flags;
@@ -228,11 +222,9 @@ HRESULT ImageObject::UnlockBits(const BitmapData* data) {
   if (lockFlags_ & ImageLockModeWrite) {
     uint32_t w = uint32_t(lockRect_.right - lockRect_.left), bpp = BytesPerPixel(lockFormat_);
     size_t stride = (size_t(w) * bpp + 3) & ~size_t(3);
-    for (LONG y = lockRect_.top; y < lockRect_.bottom; y++) {
-      const uint8_t* src = lockBuffer_.data() + size_t(y - lockRect_.top) * stride;
-      uint32_t* dst = pixels_.argb.data() + size_t(y) * width_ + lockRect_.left;
-      for (uint32_t x = 0; x < w; x++) dst[x] = LoadPixel(src + x * bpp, lockFormat_);
-    }
+    for (LONG y = lockRect_.top; y < lockRect_.bottom; y++)
+      LoadRow(lockBuffer_.data() + size_t(y - lockRect_.top) * stride, w, lockFormat_,
+              pixels_.argb.data() + size_t(y) * width_ + lockRect_.left);
   }
   locked_ = false;
   lockBuffer_.clear();
@@ -254,13 +246,13 @@ HRESULT ImageObject::PushPixelData(const RECT* rect, BitmapData* data, BOOL) {
   if (locked_) return E_FAIL;
   uint32_t bpp = BytesPerPixel(data->PixelFormat);
   // Whatever falls outside the bitmap is dropped.
+  const int64_t x0 = std::max<int64_t>(rect->left, 0), x1 = std::min<int64_t>(rect->right, width_);
+  if (x1 <= x0) return S_OK;
   for (LONG y = rect->top; y < rect->bottom; y++) {
     if (y < 0 || uint32_t(y) >= height_) continue;
     const uint8_t* src = static_cast<const uint8_t*>(data->Scan0) + int64_t(y - rect->top) * data->Stride;
-    for (LONG x = rect->left; x < rect->right; x++) {
-      if (x < 0 || uint32_t(x) >= width_) continue;
-      pixels_.argb[size_t(y) * width_ + x] = LoadPixel(src + size_t(x - rect->left) * bpp, data->PixelFormat);
-    }
+    LoadRow(src + size_t(x0 - rect->left) * bpp, uint32_t(x1 - x0), data->PixelFormat,
+            &pixels_.argb[size_t(y) * width_ + size_t(x0)]);
   }
   return S_OK;
 }

@@ -1,6 +1,8 @@
 // Resampling and pixel-format conversion of ARGB blocks.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "imaging/imaging_internal.h"
 
@@ -74,28 +76,178 @@ void Bilinear(const Pixels& s, Pixels* d) {
   }
 }
 
+// Built for AVX2 and for any x86-64, picked when the program loads (GCC only).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define IMAGING_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define IMAGING_CLONES
+#endif
+
 // Area averaging: destination pixel (x, y) covers source [x*sw/dw, (x+1)*sw/dw); the
 // edges are weighted by how much of each source pixel falls inside. Coordinates are in
 // units of 1/(dw) source pixels so the weights are exact integers.
-void Average(const Pixels& s, Pixels* d) {
-  const uint64_t sw = s.width, sh = s.height, dw = d->width, dh = d->height;
-  for (uint64_t y = 0; y < dh; y++) {
-    uint64_t ya = y * sh, yb = (y + 1) * sh;  // in units of 1/dh
+//
+// A weight is a column weight times a row weight, so each source row is summed once
+// across every destination column's span, and the row sums are then weighted into the
+// destination rows: the same integers as summing pixel by pixel, in far fewer steps.
+struct Spans {
+  uint32_t taps = 1;              // source columns read per destination column
+  std::vector<uint32_t> first;    // the first of them
+  std::vector<uint32_t> weight;   // taps weights per destination column, 0 past the span
+  Spans(uint64_t sw, uint64_t dw) : first(dw) {
     for (uint64_t x = 0; x < dw; x++) {
-      uint64_t xa = x * sw, xb = (x + 1) * sw;  // in units of 1/dw
-      Acc acc;
-      for (uint64_t sy = ya / dh; sy * dh < yb && sy < sh; sy++) {
-        uint64_t top = sy * dh > ya ? sy * dh : ya, bot = (sy + 1) * dh < yb ? (sy + 1) * dh : yb;
-        uint64_t wy = bot - top;
-        const uint32_t* row = s.argb.data() + sy * sw;
-        for (uint64_t sx = xa / dw; sx * dw < xb && sx < sw; sx++) {
-          uint64_t l = sx * dw > xa ? sx * dw : xa, r = (sx + 1) * dw < xb ? (sx + 1) * dw : xb;
-          acc.Add(row[sx], (r - l) * wy);
-        }
+      uint64_t xa = x * sw, xb = (x + 1) * sw, n = 0;
+      for (uint64_t sx = xa / dw; sx * dw < xb && sx < sw; sx++) n++;
+      taps = std::max<uint32_t>(taps, uint32_t(n));
+    }
+    weight.assign(dw * taps, 0);
+    for (uint64_t x = 0; x < dw; x++) {
+      uint64_t xa = x * sw, xb = (x + 1) * sw;
+      first[x] = uint32_t(xa / dw);
+      for (uint64_t sx = xa / dw; sx * dw < xb && sx < sw; sx++) {
+        uint64_t l = sx * dw > xa ? sx * dw : xa, r = (sx + 1) * dw < xb ? (sx + 1) * dw : xb;
+        weight[x * taps + (sx - first[x])] = uint32_t(r - l);
       }
-      d->argb[y * dw + x] = acc.Get(sw * sh);
     }
   }
+};
+
+// A picture every pixel of which is opaque: Acc::Get's result is then alpha 255 and,
+// for each colour with S = the sum of colour x weight and T = sw x sh,
+// (255 S + 255 T / 2) / (255 T) = (2 S + T) / (2 T) (for an odd T as well, since 2 S + T
+// is then odd and never a multiple of 2 T). All sums stay below 255 x T < 2^32.
+bool Opaque(const Pixels& s) {
+  uint32_t all = 0xFF000000u;
+  for (uint32_t p : s.argb) all &= p;
+  return (all >> 24) == 0xFF;
+}
+
+// The opaque pixels of one destination row: each colour q = floor((2 S + T) / (2 T)),
+// between 0 and 255. With 512 T below 2^31 it is worked out in 32-bit lanes: an estimate
+// through the float reciprocal of 2 T, off by one at most, then corrected either way.
+IMAGING_CLONES void FinishOpaqueRow(const uint32_t* __restrict r, const uint32_t* __restrict g,
+                                    const uint32_t* __restrict b, uint64_t n, uint64_t total, uint32_t* __restrict out) {
+  const int32_t t = int32_t(total), d = 2 * t;
+  const float inverse = 1.0f / float(d);
+  auto q = [&](uint32_t sum) {
+    const int32_t x = 2 * int32_t(sum) + t;
+    int32_t v = int32_t(float(x) * inverse);
+    v += (v + 1) * d <= x;
+    v -= v * d > x;
+    return uint32_t(v);
+  };
+  for (uint64_t x = 0; x < n; x++) out[x] = 0xFF000000u | q(r[x]) << 16 | q(g[x]) << 8 | q(b[x]);
+}
+
+// The same for any T (below 2^24): the high half of (2 S + T) x (floor(2^64 / 2 T) + 1),
+// whose error stays below (2 S + T) / 2^64 < 1 / (2 T).
+void FinishOpaqueRowWide(const uint32_t* r, const uint32_t* g, const uint32_t* b, uint64_t n, uint64_t total,
+                         uint32_t* out) {
+  const uint64_t m = ~uint64_t(0) / (2 * total) + 1;
+  auto q = [&](uint32_t sum) { return uint32_t(((unsigned __int128)(2 * uint64_t(sum) + total) * m) >> 64); };
+  for (uint64_t x = 0; x < n; x++) out[x] = 0xFF000000u | q(r[x]) << 16 | q(g[x]) << 8 | q(b[x]);
+}
+
+// One source row summed across every destination column's span, for the three colours
+// (Taps 0: sp.taps at run time).
+template <uint32_t Taps>
+IMAGING_CLONES void SumAcross(const Spans& sp, uint64_t dw, const uint32_t* __restrict row, uint32_t* __restrict r,
+                              uint32_t* __restrict g, uint32_t* __restrict b) {
+  const uint32_t taps = Taps ? Taps : sp.taps;
+  const uint32_t* __restrict first = sp.first.data();
+  const uint32_t* __restrict weight = sp.weight.data();
+  for (uint64_t x = 0; x < dw; x++) {
+    const uint32_t* w = weight + x * taps;
+    const uint32_t* p = row + first[x];
+    uint32_t hr = 0, hg = 0, hb = 0;
+    for (uint32_t k = 0; k < taps; k++) {
+      hr += w[k] * ((p[k] >> 16) & 0xFF);
+      hg += w[k] * ((p[k] >> 8) & 0xFF);
+      hb += w[k] * (p[k] & 0xFF);
+    }
+    r[x] = hr, g[x] = hg, b[x] = hb;
+  }
+}
+
+void SumAcross(const Spans& sp, uint64_t dw, const uint32_t* row, uint32_t* r, uint32_t* g, uint32_t* b) {
+  switch (sp.taps) {
+    case 1: return SumAcross<1>(sp, dw, row, r, g, b);
+    case 2: return SumAcross<2>(sp, dw, row, r, g, b);
+    case 3: return SumAcross<3>(sp, dw, row, r, g, b);
+    case 4: return SumAcross<4>(sp, dw, row, r, g, b);
+    default: return SumAcross<0>(sp, dw, row, r, g, b);
+  }
+}
+
+IMAGING_CLONES void AddWeighted(uint32_t* __restrict acc, const uint32_t* __restrict h, uint32_t wy, uint64_t n) {
+  for (uint64_t x = 0; x < n; x++) acc[x] += wy * h[x];
+}
+
+void AverageOpaque(const Pixels& s, Pixels* d, const Spans& sp) {
+  const uint64_t sw = s.width, sh = s.height, dw = d->width, dh = d->height;
+  // The sums across of the last two source rows asked for (rows come in order, and
+  // neighbouring destination rows share at most their boundary row).
+  struct RowSums {
+    int64_t row = -1;
+    std::vector<uint32_t> c[3];
+  } rows[2];
+  for (RowSums& h : rows)
+    for (auto& c : h.c) c.resize(dw);
+  auto sums = [&](uint64_t sy) -> const RowSums& {
+    for (RowSums& h : rows)
+      if (h.row == int64_t(sy)) return h;
+    RowSums& h = rows[0].row < rows[1].row ? rows[0] : rows[1];
+    h.row = int64_t(sy);
+    SumAcross(sp, dw, s.argb.data() + sy * sw, h.c[0].data(), h.c[1].data(), h.c[2].data());
+    return h;
+  };
+  const uint64_t total = sw * sh;
+  std::vector<uint32_t> acc[3];
+  for (auto& a : acc) a.resize(dw);
+  for (uint64_t y = 0; y < dh; y++) {
+    uint64_t ya = y * sh, yb = (y + 1) * sh;  // in units of 1/dh
+    for (auto& a : acc) std::fill(a.begin(), a.end(), 0);
+    for (uint64_t sy = ya / dh; sy * dh < yb && sy < sh; sy++) {
+      uint64_t top = sy * dh > ya ? sy * dh : ya, bot = (sy + 1) * dh < yb ? (sy + 1) * dh : yb;
+      const RowSums& h = sums(sy);
+      for (int c = 0; c < 3; c++) AddWeighted(acc[c].data(), h.c[c].data(), uint32_t(bot - top), dw);
+    }
+    if (512 * total < (uint64_t(1) << 31))
+      FinishOpaqueRow(acc[0].data(), acc[1].data(), acc[2].data(), dw, total, d->argb.data() + y * dw);
+    else
+      FinishOpaqueRowWide(acc[0].data(), acc[1].data(), acc[2].data(), dw, total, d->argb.data() + y * dw);
+  }
+}
+
+// Any picture: alpha, and colour times alpha, summed in 64 bits and divided as Acc does.
+void AverageAlpha(const Pixels& s, Pixels* d, const Spans& sp) {
+  const uint64_t sw = s.width, sh = s.height, dw = d->width, dh = d->height;
+  std::vector<Acc> acc(dw);
+  const uint32_t taps = sp.taps;
+  for (uint64_t y = 0; y < dh; y++) {
+    uint64_t ya = y * sh, yb = (y + 1) * sh;  // in units of 1/dh
+    for (Acc& a : acc) a = Acc();
+    for (uint64_t sy = ya / dh; sy * dh < yb && sy < sh; sy++) {
+      uint64_t top = sy * dh > ya ? sy * dh : ya, bot = (sy + 1) * dh < yb ? (sy + 1) * dh : yb;
+      const uint64_t wy = bot - top;
+      const uint32_t* row = s.argb.data() + sy * sw;
+      for (uint64_t x = 0; x < dw; x++) {
+        const uint32_t* w = &sp.weight[x * taps];
+        for (uint32_t k = 0; k < taps; k++)
+          if (w[k]) acc[x].Add(row[sp.first[x] + k], w[k] * wy);
+      }
+    }
+    uint32_t* out = d->argb.data() + y * dw;
+    for (uint64_t x = 0; x < dw; x++) out[x] = acc[x].Get(sw * sh);
+  }
+}
+
+void Average(const Pixels& s, Pixels* d) {
+  const Spans sp(s.width, d->width);
+  if (Opaque(s))
+    AverageOpaque(s, d, sp);
+  else
+    AverageAlpha(s, d, sp);
 }
 
 }  // namespace
@@ -103,12 +255,12 @@ void Average(const Pixels& s, Pixels* d) {
 void Resample(const Pixels& src, uint32_t w, uint32_t h, InterpolationHint hint, Pixels* dst) {
   dst->width = w;
   dst->height = h;
-  dst->argb.assign(size_t(w) * h, 0);
-  if (!w || !h || src.argb.empty()) return;
-  if (w == src.width && h == src.height) {
-    dst->argb = src.argb;
+  if (w == src.width && h == src.height && !src.argb.empty()) {
+    dst->argb = src.argb;  // nothing to resample: one copy
     return;
   }
+  dst->argb.assign(size_t(w) * h, 0);
+  if (!w || !h || src.argb.empty()) return;
   switch (hint) {
     case InterpolationHintNearestNeighbor: Nearest(src, dst); break;
     case InterpolationHintAveraging: Average(src, dst); break;
@@ -135,8 +287,11 @@ bool FormatSupported(PixelFormatID f) {
 
 uint32_t BytesPerPixel(PixelFormatID f) { return GetPixelFormatSize(f) / 8; }
 
+namespace {
+
 // Opaque targets get the pixel composited over black; colour fields are truncated.
-void StorePixel(uint32_t p, PixelFormatID f, uint8_t* d) {
+// Inlined into the row loops, where f is a constant.
+__attribute__((always_inline)) inline void StoreOne(uint32_t p, PixelFormatID f, uint8_t* d) {
   uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   if (f != PixelFormat32bppARGB && a != 255) {
     r = r * a / 255;
@@ -169,7 +324,7 @@ void StorePixel(uint32_t p, PixelFormatID f, uint8_t* d) {
   }
 }
 
-uint32_t LoadPixel(const uint8_t* s, PixelFormatID f) {
+__attribute__((always_inline)) inline uint32_t LoadOne(const uint8_t* s, PixelFormatID f) {
   switch (f) {
     case PixelFormat16bppRGB565: {
       uint16_t v;
@@ -203,6 +358,90 @@ uint32_t LoadPixel(const uint8_t* s, PixelFormatID f) {
       return v;
     }
   }
+}
+
+}  // namespace
+
+void StorePixel(uint32_t p, PixelFormatID f, uint8_t* d) { StoreOne(p, f, d); }
+uint32_t LoadPixel(const uint8_t* s, PixelFormatID f) { return LoadOne(s, f); }
+
+namespace {
+
+// Calls fn with the format as a compile-time constant for the formats the rows convert
+// most, so that StorePixel's and LoadPixel's switches fold away.
+template <class Fn>
+void ByFormat(PixelFormatID f, Fn&& fn) {
+  switch (f) {
+    case PixelFormat16bppRGB565: fn(std::integral_constant<PixelFormatID, PixelFormat16bppRGB565>{}); break;
+    case PixelFormat16bppRGB555: fn(std::integral_constant<PixelFormatID, PixelFormat16bppRGB555>{}); break;
+    case PixelFormat24bppRGB: fn(std::integral_constant<PixelFormatID, PixelFormat24bppRGB>{}); break;
+    case PixelFormat32bppRGB: fn(std::integral_constant<PixelFormatID, PixelFormat32bppRGB>{}); break;
+    case PixelFormat32bppPARGB: fn(std::integral_constant<PixelFormatID, PixelFormat32bppPARGB>{}); break;
+    default: fn(f); break;
+  }
+}
+
+}  // namespace
+
+// StoreOne for the 16-bit formats, written with selects so that the loop vectorises.
+template <unsigned RedShift, unsigned GreenLoss>
+void StoreRow16(const uint32_t* argb, uint32_t n, uint8_t* dst) {
+  for (uint32_t x = 0; x < n; x++) {
+    const uint32_t p = argb[x], a = p >> 24;
+    uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    r = a == 255 ? r : r * a / 255;
+    g = a == 255 ? g : g * a / 255;
+    b = a == 255 ? b : b * a / 255;
+    const uint16_t v = uint16_t((r >> 3) << RedShift | (g >> GreenLoss) << 5 | b >> 3);
+    memcpy(dst + size_t(x) * 2, &v, 2);
+  }
+}
+
+void StoreRow(const uint32_t* argb, uint32_t n, PixelFormatID f, uint8_t* dst) {
+  switch (f) {
+    case PixelFormat32bppARGB: memcpy(dst, argb, size_t(n) * 4); return;
+    case PixelFormat16bppRGB565: StoreRow16<11, 2>(argb, n, dst); return;
+    case PixelFormat16bppRGB555: StoreRow16<10, 3>(argb, n, dst); return;
+    default: break;
+  }
+  ByFormat(f, [&](auto format) {
+    const PixelFormatID fmt = format;
+    const uint32_t bpp = BytesPerPixel(fmt);
+    for (uint32_t x = 0; x < n; x++) StoreOne(argb[x], fmt, dst + size_t(x) * bpp);
+  });
+}
+
+void LoadRow(const uint8_t* src, uint32_t n, PixelFormatID f, uint32_t* argb) {
+  if (f == PixelFormat32bppARGB) {
+    memcpy(argb, src, size_t(n) * 4);
+    return;
+  }
+  ByFormat(f, [&](auto format) {
+    const PixelFormatID fmt = format;
+    const uint32_t bpp = BytesPerPixel(fmt);
+    for (uint32_t x = 0; x < n; x++) argb[x] = LoadOne(src + size_t(x) * bpp, fmt);
+  });
+}
+
+void CompositeRow(const uint32_t* argb, uint32_t n, PixelFormatID f, uint8_t* dst) {
+  ByFormat(f, [&](auto format) {
+    const PixelFormatID fmt = format;
+    const uint32_t bpp = BytesPerPixel(fmt);
+    for (uint32_t x = 0; x < n; x++) {
+      uint32_t s = argb[x];
+      const uint32_t a = s >> 24;
+      if (!a) continue;
+      uint8_t* p = dst + size_t(x) * bpp;
+      if (a != 255) {
+        const uint32_t d = LoadOne(p, fmt);
+        const uint32_t r = (((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * (255 - a) + 127) / 255;
+        const uint32_t g = (((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * (255 - a) + 127) / 255;
+        const uint32_t b = ((s & 0xFF) * a + (d & 0xFF) * (255 - a) + 127) / 255;
+        s = 0xFF000000u | r << 16 | g << 8 | b;
+      }
+      StoreOne(s, fmt, p);
+    }
+  });
 }
 
 }  // namespace imaging
