@@ -29,7 +29,11 @@ void WithShifts(const DisplayEngine& d, F&& f) {
     f((unsigned)d.redShift, (unsigned)d.greenShift);
 }
 
-// A 24-bit bottom-up DIB selected into a memory DC.
+// A DIB section selected into a memory DC, that a picture is drawn into at its own size.
+// On the device's two pixel formats it is a top-down 16-bit DIB in the display's own
+// format, so its rows are the surface's rows as they are (drawing stores each pixel as
+// (G >> greenShift) << 5 | (R >> 3) << redShift | B >> 3, exactly the conversion a 24-bit
+// DIB's rows would get). Any other format takes a 24-bit bottom-up DIB and that conversion.
 struct Dib {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
@@ -37,20 +41,27 @@ struct Dib {
   uint8_t* bits = nullptr;
   int width = 0, height = 0;
   size_t stride = 0;
-  bool Open(int w, int h) {
+  bool native = false;  // 16-bit in the display's format, top-down
+  bool Open(const DisplayEngine& d, int w, int h) {
     width = w;
     height = h;
-    stride = ((size_t)w * 3 + 3) & ~(size_t)3;
+    const bool rgb565 = d.redShift == 11 && d.greenShift == 2, rgb555 = d.redShift == 10 && d.greenShift == 3;
+    native = rgb565 || rgb555;
+    stride = ((size_t)w * (native ? 2 : 3) + 3) & ~(size_t)3;
     dc = CreateCompatibleDC(nullptr);
     if (!dc) return false;
     BITMAPINFO bi;
     memset(&bi, 0, sizeof bi);
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biHeight = native ? -h : h;
     bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    bi.bmiHeader.biBitCount = native ? 16 : 24;
+    bi.bmiHeader.biCompression = rgb565 ? BI_BITFIELDS : BI_RGB;
+    if (rgb565) {
+      const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+      memcpy(bi.bmiColors, masks, sizeof masks);
+    }
     void* p = nullptr;
     bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
     if (!bitmap) return false;
@@ -58,15 +69,19 @@ struct Dib {
     old = SelectObject(dc, bitmap);
     return true;
   }
-  // Rows into dst (dstStride pixels a row), top row first: the last DIB row is the top.
+  // Rows into dst (dstStride pixels a row), top row first.
   void Convert(const DisplayEngine& d, uint16_t* dst, size_t dstStride) const {
-    WithShifts(d, [&](auto rs, auto gs) {
-      for (int y = 0; y < height; y++) {
-        const uint8_t* row = bits + stride * (size_t)(height - 1 - y);
-        uint16_t* out = dst + dstStride * (size_t)y;
-        for (int x = 0; x < width; x++) out[x] = ToDisplay(rs, gs, row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-      }
-    });
+    if (native) {
+      for (int y = 0; y < height; y++) memcpy(dst + dstStride * (size_t)y, bits + stride * (size_t)y, (size_t)width * 2);
+      return;
+    }
+    // The last DIB row is the top.
+    for (int y = 0; y < height; y++) {
+      const uint8_t* row = bits + stride * (size_t)(height - 1 - y);
+      uint16_t* out = dst + dstStride * (size_t)y;
+      for (int x = 0; x < width; x++)
+        out[x] = ToDisplay(d.redShift, d.greenShift, row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+    }
   }
   ~Dib() {
     if (dc && old) SelectObject(dc, old);
@@ -135,7 +150,7 @@ bool LoadImageCommon(Surface& surface, DisplayEngine& display, const WCHAR* path
       surface.alphaBytes = 0;
       Dib dib;
       if (!SurfaceSizeOk(info.Width, info.Height) || (int)info.Width != w || (int)info.Height != h ||
-          !dib.Open(w, h))
+          !dib.Open(display, w, h))
         break;
       RECT r = {0, 0, w, h};
       if (FAILED(source->Draw(dib.dc, &r, nullptr))) break;
@@ -420,7 +435,7 @@ bool LoadGifStrip(Surface& surface, DisplayEngine& display, const WCHAR* path, i
         FAILED(bitmap->QueryInterface(IID_IImage, (void**)&frameImage)))
       break;
     Dib dib;
-    if (!dib.Open((int)fw, (int)fh)) break;
+    if (!dib.Open(display, (int)fw, (int)fh)) break;
     if (!GrowPixels(surface, (int)(fw * n), (int)fh)) break;
     surface.width = (int)(fw * n);
     surface.height = (int)fh;

@@ -1,6 +1,7 @@
 // GIF through giflib's record reader (not DGifSlurp), so that every frame's size is
 // checked against the limits before anything is allocated for it. Frames are kept as
 // indices and composited on demand.
+#include <algorithm>
 #include <cstring>
 
 #include <gif_lib.h>
@@ -33,6 +34,12 @@ void FillPalette(const ColorMapObject* map, std::vector<uint32_t>* palette) {
     const GifColorType& c = map->Colors[i];
     (*palette)[i] = 0xFF000000u | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue;
   }
+}
+
+// One row of a frame onto the canvas: palette colours, except where the index is the
+// transparent one (a select, so the loop has no branch).
+IMAGING_CLONES void PaintRow(const uint8_t* idx, uint64_t n, const uint32_t* palette, int transparent, uint32_t* dst) {
+  for (uint64_t x = 0; x < n; x++) dst[x] = idx[x] == transparent ? dst[x] : palette[idx[x]];
 }
 
 // All the frames' index data together stays below this, whatever the file claims.
@@ -163,16 +170,13 @@ void CompositeGifFrame(const GifFile& gif, int k, GifCanvas* state) {
     }
     const GifFile::Frame& f = gif.frames[i];
     if (f.disposal == DISPOSE_PREVIOUS) state->saved = c.argb;
-    for (uint32_t y = 0; y < f.height; y++) {
+    // The part of the frame on the canvas, row by row.
+    const uint64_t w = f.left < c.width ? std::min<uint64_t>(f.width, c.width - f.left) : 0;
+    for (uint32_t y = 0; y < f.height && w; y++) {
       uint64_t cy = uint64_t(f.top) + y;
       if (cy >= c.height) break;
-      for (uint32_t x = 0; x < f.width; x++) {
-        uint64_t cx = uint64_t(f.left) + x;
-        if (cx >= c.width) break;
-        int idx = f.indices[size_t(y) * f.width + x];
-        if (idx == f.transparent) continue;
-        c.argb[size_t(cy) * c.width + size_t(cx)] = f.palette[idx];
-      }
+      PaintRow(f.indices.data() + size_t(y) * f.width, w, f.palette.data(), f.transparent,
+               c.argb.data() + size_t(cy) * c.width + f.left);
     }
   }
 }

@@ -23,7 +23,7 @@ bool DecodePng(const uint8_t* data, size_t size, Decoded* out, std::string* erro
   image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB
   out->pixels.width = image.width;
   out->pixels.height = image.height;
-  out->pixels.argb.assign(size_t(image.width) * image.height, 0);
+  out->pixels.argb.resize(size_t(image.width) * image.height);  // libpng writes every pixel
   if (!png_image_finish_read(&image, nullptr, out->pixels.argb.data(), 0, nullptr)) {
     *error = image.message;
     png_image_free(&image);

@@ -9,13 +9,43 @@
 
 #include "ceimaging.h"
 
+// Hot loops are built for AVX2 and for any x86-64, and one is picked when the program
+// loads (GCC only).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define IMAGING_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define IMAGING_CLONES
+#endif
+
 namespace imaging {
+
+// An allocator whose resize leaves the new elements unset, for pixel blocks that their
+// producer writes in full (a zero fill first would be one more pass over the picture).
+template <class T>
+struct UnsetOnResize : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetOnResize<U>;
+  };
+  UnsetOnResize() = default;
+  template <class U>
+  UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new ((void*)p) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new ((void*)p) U(std::forward<A>(a)...);
+  }
+};
+typedef std::vector<uint32_t, UnsetOnResize<uint32_t>> ArgbBlock;
 
 // 32-bit pixels 0xAARRGGBB (straight alpha), rows top first, no gap.
 struct Pixels {
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint32_t> argb;
+  ArgbBlock argb;
 };
 
 // True when w x h is within the decoders' limits, computed without overflow.
@@ -62,7 +92,7 @@ bool ReadGif(const uint8_t* data, size_t size, GifFile* out, std::string* error)
 struct GifCanvas {
   int next = 0;  // the next frame to composite
   Pixels canvas;
-  std::vector<uint32_t> saved;  // for "restore to previous"
+  ArgbBlock saved;  // for "restore to previous"
 };
 void CompositeGifFrame(const GifFile& gif, int k, GifCanvas* state);
 
@@ -78,6 +108,8 @@ uint32_t LoadPixel(const uint8_t* src, PixelFormatID f);
 // The same for n pixels in a row, the format looked at once.
 void StoreRow(const uint32_t* argb, uint32_t n, PixelFormatID f, uint8_t* dst);
 void LoadRow(const uint8_t* src, uint32_t n, PixelFormatID f, uint32_t* argb);
+// True when all n pixels have alpha 255.
+bool RowOpaque(const uint32_t* argb, uint32_t n);
 // Draws n ARGB pixels over a row of an opaque bitmap (24 or 32 bits, RGB565 or RGB555):
 // alpha 0 leaves the pixel, 255 replaces it, anything between mixes with it.
 void CompositeRow(const uint32_t* argb, uint32_t n, PixelFormatID f, uint8_t* dst);

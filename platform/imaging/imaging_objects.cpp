@@ -200,9 +200,16 @@ HRESULT ImageObject::LockBits(const RECT* rect, UINT flags, PixelFormatID format
   if (!Decoded(held)) return E_FAIL;
   uint32_t w = uint32_t(r.right - r.left), h = uint32_t(r.bottom - r.top), bpp = BytesPerPixel(format);
   size_t stride = (size_t(w) * bpp + 3) & ~size_t(3);
-  lockBuffer_.assign(stride * h, 0);
-  for (uint32_t y = 0; y < h; y++)
-    StoreRow(pixels_.argb.data() + size_t(r.top + y) * width_ + r.left, w, format, lockBuffer_.data() + y * stride);
+  if (format == PixelFormat32bppARGB) {
+    // The object's own format: the caller gets its pixels themselves, rows a width apart.
+    lockScan_ = pixels_.argb.data() + size_t(r.top) * width_ + r.left;
+    stride = size_t(width_) * 4;
+  } else {
+    lockBuffer_.assign(stride * h, 0);
+    for (uint32_t y = 0; y < h; y++)
+      StoreRow(pixels_.argb.data() + size_t(r.top + y) * width_ + r.left, w, format, lockBuffer_.data() + y * stride);
+    lockScan_ = lockBuffer_.data();
+  }
   locked_ = true;
   lockRect_ = r;
   lockFlags_ = flags;
@@ -211,15 +218,15 @@ HRESULT ImageObject::LockBits(const RECT* rect, UINT flags, PixelFormatID format
   data->Height = h;
   data->Stride = LONG(stride);
   data->PixelFormat = format;
-  data->Scan0 = lockBuffer_.data();
+  data->Scan0 = lockScan_;
   data->Reserved = 0;
   return S_OK;
 }
 
 HRESULT ImageObject::UnlockBits(const BitmapData* data) {
   std::lock_guard<std::mutex> held(mutex_);
-  if (!locked_ || !data || data->Scan0 != lockBuffer_.data()) return E_INVALIDARG;
-  if (lockFlags_ & ImageLockModeWrite) {
+  if (!locked_ || !data || data->Scan0 != lockScan_) return E_INVALIDARG;
+  if ((lockFlags_ & ImageLockModeWrite) && lockFormat_ != PixelFormat32bppARGB) {
     uint32_t w = uint32_t(lockRect_.right - lockRect_.left), bpp = BytesPerPixel(lockFormat_);
     size_t stride = (size_t(w) * bpp + 3) & ~size_t(3);
     for (LONG y = lockRect_.top; y < lockRect_.bottom; y++)
@@ -227,6 +234,7 @@ HRESULT ImageObject::UnlockBits(const BitmapData* data) {
               pixels_.argb.data() + size_t(y) * width_ + lockRect_.left);
   }
   locked_ = false;
+  lockScan_ = nullptr;
   lockBuffer_.clear();
   lockBuffer_.shrink_to_fit();
   return S_OK;

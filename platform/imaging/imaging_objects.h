@@ -61,7 +61,8 @@ class ImageObject final : public IImage, public IBitmapImage, public IImageSink 
   RECT lockRect_{};
   UINT lockFlags_ = 0;
   PixelFormatID lockFormat_ = 0;
-  std::vector<uint8_t> lockBuffer_;
+  std::vector<uint8_t> lockBuffer_;  // the locked pixels in another format than ARGB
+  void* lockScan_ = nullptr;         // what the lock handed out
 };
 
 // Finds our object behind an interface pointer (null for anything else).

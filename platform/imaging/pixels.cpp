@@ -76,13 +76,6 @@ void Bilinear(const Pixels& s, Pixels* d) {
   }
 }
 
-// Built for AVX2 and for any x86-64, picked when the program loads (GCC only).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define IMAGING_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define IMAGING_CLONES
-#endif
-
 // Area averaging: destination pixel (x, y) covers source [x*sw/dw, (x+1)*sw/dw); the
 // edges are weighted by how much of each source pixel falls inside. Coordinates are in
 // units of 1/(dw) source pixels so the weights are exact integers.
@@ -117,9 +110,9 @@ struct Spans {
 // (255 S + 255 T / 2) / (255 T) = (2 S + T) / (2 T) (for an odd T as well, since 2 S + T
 // is then odd and never a multiple of 2 T). All sums stay below 255 x T < 2^32.
 bool Opaque(const Pixels& s) {
-  uint32_t all = 0xFF000000u;
-  for (uint32_t p : s.argb) all &= p;
-  return (all >> 24) == 0xFF;
+  for (uint32_t y = 0; y < s.height; y++)
+    if (!RowOpaque(s.argb.data() + size_t(y) * s.width, s.width)) return false;
+  return true;
 }
 
 // The opaque pixels of one destination row: each colour q = floor((2 S + T) / (2 T)),
@@ -259,8 +252,11 @@ void Resample(const Pixels& src, uint32_t w, uint32_t h, InterpolationHint hint,
     dst->argb = src.argb;  // nothing to resample: one copy
     return;
   }
-  dst->argb.assign(size_t(w) * h, 0);
-  if (!w || !h || src.argb.empty()) return;
+  if (!w || !h || src.argb.empty()) {
+    dst->argb.assign(size_t(w) * h, 0);
+    return;
+  }
+  dst->argb.resize(size_t(w) * h);  // every resampler writes every pixel
   switch (hint) {
     case InterpolationHintNearestNeighbor: Nearest(src, dst); break;
     case InterpolationHintAveraging: Average(src, dst); break;
@@ -383,25 +379,34 @@ void ByFormat(PixelFormatID f, Fn&& fn) {
 
 }  // namespace
 
-// StoreOne for the 16-bit formats, written with selects so that the loop vectorises.
-template <unsigned RedShift, unsigned GreenLoss>
-void StoreRow16(const uint32_t* argb, uint32_t n, uint8_t* dst) {
+// StoreOne for the 16-bit formats, written with selects so that the loop vectorises;
+// Opaque: every pixel's alpha is known to be 255.
+template <unsigned RedShift, unsigned GreenLoss, bool Opaque>
+IMAGING_CLONES void StoreRow16(const uint32_t* argb, uint32_t n, uint8_t* dst) {
   for (uint32_t x = 0; x < n; x++) {
     const uint32_t p = argb[x], a = p >> 24;
     uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    r = a == 255 ? r : r * a / 255;
-    g = a == 255 ? g : g * a / 255;
-    b = a == 255 ? b : b * a / 255;
+    if (!Opaque) {
+      r = a == 255 ? r : r * a / 255;
+      g = a == 255 ? g : g * a / 255;
+      b = a == 255 ? b : b * a / 255;
+    }
     const uint16_t v = uint16_t((r >> 3) << RedShift | (g >> GreenLoss) << 5 | b >> 3);
     memcpy(dst + size_t(x) * 2, &v, 2);
   }
 }
 
+IMAGING_CLONES bool RowOpaque(const uint32_t* argb, uint32_t n) {
+  uint32_t all = 0xFF000000u;
+  for (uint32_t x = 0; x < n; x++) all &= argb[x];
+  return (all >> 24) == 0xFF;
+}
+
 void StoreRow(const uint32_t* argb, uint32_t n, PixelFormatID f, uint8_t* dst) {
   switch (f) {
     case PixelFormat32bppARGB: memcpy(dst, argb, size_t(n) * 4); return;
-    case PixelFormat16bppRGB565: StoreRow16<11, 2>(argb, n, dst); return;
-    case PixelFormat16bppRGB555: StoreRow16<10, 3>(argb, n, dst); return;
+    case PixelFormat16bppRGB565: StoreRow16<11, 2, false>(argb, n, dst); return;
+    case PixelFormat16bppRGB555: StoreRow16<10, 3, false>(argb, n, dst); return;
     default: break;
   }
   ByFormat(f, [&](auto format) {
@@ -424,6 +429,12 @@ void LoadRow(const uint8_t* src, uint32_t n, PixelFormatID f, uint32_t* argb) {
 }
 
 void CompositeRow(const uint32_t* argb, uint32_t n, PixelFormatID f, uint8_t* dst) {
+  // A wholly opaque row (every frame of an opaque GIF, every JPEG) is a plain store.
+  if (RowOpaque(argb, n)) {
+    if (f == PixelFormat16bppRGB565) return StoreRow16<11, 2, true>(argb, n, dst);
+    if (f == PixelFormat16bppRGB555) return StoreRow16<10, 3, true>(argb, n, dst);
+    return StoreRow(argb, n, f, dst);
+  }
   ByFormat(f, [&](auto format) {
     const PixelFormatID fmt = format;
     const uint32_t bpp = BytesPerPixel(fmt);
