@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "ceregistry.h"
 #include "cestring.h"
@@ -31,6 +32,8 @@ enum Slot {
   kValDeleteTree,
   kEnumKey,
   kEnumVal,
+  kEnumKeyAfter,
+  kEnumValAfter,
 };
 
 std::string U8(const std::u16string& s) { return Utf16ToUtf8(s); }
@@ -48,6 +51,11 @@ std::u16string LastName(const std::u16string& path) {
 void BindText(sqlite3_stmt* st, int i, const std::u16string& s) {
   std::string u = U8(s);
   sqlite3_bind_text(st, i, u.data(), (int)u.size(), SQLITE_TRANSIENT);
+}
+
+std::string ColumnUtf8(sqlite3_stmt* st, int i) {
+  const char* p = (const char*)sqlite3_column_text(st, i);
+  return p ? std::string(p, (size_t)sqlite3_column_bytes(st, i)) : std::string();
 }
 
 std::u16string ColumnText(sqlite3_stmt* st, int i) {
@@ -203,6 +211,7 @@ bool RegHive::InsertKeys(uint32_t root, const std::u16string& path, bool* create
 }
 
 LONG RegHive::CreateKey(uint32_t root, const std::u16string& path, bool* created) {
+  writes_++;  // listings in progress start over
   if (created) *created = false;
   if (!db_) return Fail("create key");
   if (path.empty()) return ERROR_SUCCESS;
@@ -231,6 +240,7 @@ LONG RegHive::GetValue(uint32_t root, const std::u16string& path, const std::u16
 
 LONG RegHive::SetValue(uint32_t root, const std::u16string& path, const std::u16string& name, uint32_t type,
                        const std::vector<uint8_t>& data, bool createKey) {
+  writes_++;  // listings in progress start over
   if (!db_) return Fail("write value");
   if (!createKey && !KeyExists(root, path)) return ERROR_KEY_DELETED;
   sqlite3_stmt* st = Prepare(kValSet,
@@ -255,6 +265,7 @@ LONG RegHive::SetValue(uint32_t root, const std::u16string& path, const std::u16
 }
 
 LONG RegHive::DeleteKey(uint32_t root, const std::u16string& path) {
+  writes_++;  // listings in progress start over
   if (!db_) return Fail("delete key");
   if (path.empty()) return ERROR_ACCESS_DENIED;
   if (!KeyExists(root, path)) return ERROR_FILE_NOT_FOUND;
@@ -275,6 +286,7 @@ LONG RegHive::DeleteKey(uint32_t root, const std::u16string& path) {
 }
 
 LONG RegHive::DeleteValue(uint32_t root, const std::u16string& path, const std::u16string& name) {
+  writes_++;  // listings in progress start over
   if (!db_) return Fail("delete value");
   if (!KeyExists(root, path)) return ERROR_KEY_DELETED;
   sqlite3_stmt* st = Prepare(kValDelete, "DELETE FROM vals WHERE root=?1 AND key=?2 AND fold=?3");
@@ -287,20 +299,42 @@ LONG RegHive::DeleteValue(uint32_t root, const std::u16string& path, const std::
   return sqlite3_changes(db_) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
+RegHive::Cursor* RegHive::FindCursor(bool keys, uint32_t root, const std::string& key, uint32_t index) {
+  for (Cursor& c : cursors_)
+    if (c.writes == writes_ && c.keys == keys && c.root == root && c.index + 1 == index && c.key == key) return &c;
+  return nullptr;
+}
+
+void RegHive::KeepCursor(bool keys, uint32_t root, const std::string& key, uint32_t index, const std::string& last) {
+  Cursor* c = nullptr;
+  for (Cursor& k : cursors_)
+    if (k.writes == writes_ && k.keys == keys && k.root == root && k.key == key && k.index + 1 == index) c = &k;
+  if (!c) c = &cursors_[nextCursor_++ % std::size(cursors_)];
+  *c = Cursor{keys, root, key, index, last, writes_};
+}
+
 LONG RegHive::EnumKey(uint32_t root, const std::u16string& path, uint32_t index, std::u16string& name) {
   name.clear();
   if (!KeyExists(root, path)) return ERROR_KEY_DELETED;
+  const std::string parent = U8(RegFold(path));
+  Cursor* at = FindCursor(true, root, parent, index);
   sqlite3_stmt* st =
-      Prepare(kEnumKey, "SELECT name FROM keys WHERE root=?1 AND parent=?2 ORDER BY fold LIMIT 1 OFFSET ?3");
+      at ? Prepare(kEnumKeyAfter,
+                   "SELECT name, fold FROM keys WHERE root=?1 AND parent=?2 AND fold>?3 ORDER BY fold LIMIT 1")
+         : Prepare(kEnumKey, "SELECT name, fold FROM keys WHERE root=?1 AND parent=?2 ORDER BY fold LIMIT 1 OFFSET ?3");
   if (!st) return Fail("enumerate keys");
   Reset r{st};
   sqlite3_bind_int64(st, 1, root);
-  BindText(st, 2, RegFold(path));
-  sqlite3_bind_int64(st, 3, index);
+  sqlite3_bind_text(st, 2, parent.data(), (int)parent.size(), SQLITE_STATIC);
+  if (at)
+    sqlite3_bind_text(st, 3, at->last.data(), (int)at->last.size(), SQLITE_STATIC);
+  else
+    sqlite3_bind_int64(st, 3, index);
   int rc = sqlite3_step(st);
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return Fail("enumerate keys");
   name = ColumnText(st, 0);
+  KeepCursor(true, root, parent, index, ColumnUtf8(st, 1));
   return ERROR_SUCCESS;
 }
 
@@ -309,13 +343,21 @@ LONG RegHive::EnumValue(uint32_t root, const std::u16string& path, uint32_t inde
   name.clear();
   out = RegValue();
   if (!KeyExists(root, path)) return ERROR_KEY_DELETED;
-  sqlite3_stmt* st = Prepare(
-      kEnumVal, "SELECT name, type, data FROM vals WHERE root=?1 AND key=?2 ORDER BY fold LIMIT 1 OFFSET ?3");
+  const std::string key = U8(RegFold(path));
+  Cursor* at = FindCursor(false, root, key, index);
+  sqlite3_stmt* st =
+      at ? Prepare(kEnumValAfter,
+                   "SELECT name, type, data, fold FROM vals WHERE root=?1 AND key=?2 AND fold>?3 ORDER BY fold LIMIT 1")
+         : Prepare(kEnumVal,
+                   "SELECT name, type, data, fold FROM vals WHERE root=?1 AND key=?2 ORDER BY fold LIMIT 1 OFFSET ?3");
   if (!st) return Fail("enumerate values");
   Reset r{st};
   sqlite3_bind_int64(st, 1, root);
-  BindText(st, 2, RegFold(path));
-  sqlite3_bind_int64(st, 3, index);
+  sqlite3_bind_text(st, 2, key.data(), (int)key.size(), SQLITE_STATIC);
+  if (at)
+    sqlite3_bind_text(st, 3, at->last.data(), (int)at->last.size(), SQLITE_STATIC);
+  else
+    sqlite3_bind_int64(st, 3, index);
   int rc = sqlite3_step(st);
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return Fail("enumerate values");
@@ -324,6 +366,7 @@ LONG RegHive::EnumValue(uint32_t root, const std::u16string& path, uint32_t inde
   const uint8_t* p = (const uint8_t*)sqlite3_column_blob(st, 2);
   int n = sqlite3_column_bytes(st, 2);
   if (p && n > 0) out.data.assign(p, p + n);
+  KeepCursor(false, root, key, index, ColumnUtf8(st, 3));
   return ERROR_SUCCESS;
 }
 

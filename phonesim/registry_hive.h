@@ -67,9 +67,26 @@ class RegHive {
   bool Exec(const char* sql);
   LONG Fail(const char* what);
 
+  // Where the last listings stopped: listing index i + 1 right after i (as every program
+  // lists a key) continues after the name returned last instead of counting i + 1 rows
+  // from the start. Any write forgets them all.
+  struct Cursor {
+    bool keys = false;  // a listing of subkeys, else of values
+    uint32_t root = 0;
+    std::string key;    // folded path, UTF-8
+    uint32_t index = 0;
+    std::string last;   // folded name returned at index
+    uint64_t writes = UINT64_MAX;  // writes_ when it was made
+  };
+  Cursor* FindCursor(bool keys, uint32_t root, const std::string& key, uint32_t index);
+  void KeepCursor(bool keys, uint32_t root, const std::string& key, uint32_t index, const std::string& last);
+
   sqlite3* db_ = nullptr;
   std::string file_;
   sqlite3_stmt* stmts_[16] = {};
+  uint64_t writes_ = 0;
+  Cursor cursors_[8];
+  unsigned nextCursor_ = 0;
 };
 
 }  // namespace sim

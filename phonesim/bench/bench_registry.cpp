@@ -1,7 +1,9 @@
-// Registry latency: RegistryGetDWORD and registry writes from a program through the
-// daemon, next to the hive alone (SQLite, no wire) and a bare Unix socket round trip of
-// the same size (the floor of any call to the daemon). Starts its own simulated phone.
-#include <benchmark/benchmark.h>
+// Registry latency from a program through the daemon, beside its floors: SQLite alone on
+// the hive's own schema and file (a prepared point read) and a bare Unix socket round
+// trip of a registry read's size (the floor of any call to the daemon). Keys of 10,
+// 1,000 and 100,000 values show how point reads and listings (RegEnumValueW, index by
+// index) grow. Starts its own simulated phone, with the keys laid into its hive first.
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,12 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "../../bench/bench_ratio.h"
 #include "ce.h"
 #include "registry_hive.h"
 
 namespace {
 
 std::string root;
+const int kCounts[] = {10, 1000, 100000};
+constexpr uint32_t kHkcu = 0x80000001u;
 
 int RunPhonesim(const std::vector<std::string>& args) {
   std::string cmd = std::string(TOVI_BIN_DIR) + "/phonesim";
@@ -25,19 +30,126 @@ int RunPhonesim(const std::vector<std::string>& args) {
   return system(cmd.c_str());
 }
 
-void BM_RegistryGetDWORD(benchmark::State& state) {
-  if (FAILED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 0x20))) {
-    state.SkipWithError("no device");
-    return;
+std::string KeyOf(int n) { return "Software\\Bench\\N" + std::to_string(n); }
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::string Fold(std::string s) {
+  for (char& c : s) c = (char)tolower((unsigned char)c);
+  return s;
+}
+std::string ValueName(int i) {
+  char b[16];
+  snprintf(b, sizeof b, "v%06d", i);
+  return b;
+}
+
+// The keys of kCounts values each, written into the hive's file in one transaction (the
+// device would take minutes for 100,000 committed writes). The hive makes its schema.
+bool LayKeys(const std::string& file) {
+  {
+    sim::RegHive hive;
+    if (!hive.Open(file) || hive.CreateKey(kHkcu, u"Software\\Bench", nullptr) != ERROR_SUCCESS) return false;
   }
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt *key = nullptr, *val = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO keys(root, fold, parent, name) VALUES(?1, ?2, 'software\\bench', ?3)", -1, &key,
+                     nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO vals(root, key, fold, name, type, data) VALUES(?1, ?2, ?3, ?3, 4, ?4)", -1, &val,
+                     nullptr);
+  bool ok = key && val;
+  for (int n : kCounts) {
+    const std::string k = KeyOf(n), fold = Fold(k), last = "N" + std::to_string(n);
+    sqlite3_bind_int64(key, 1, kHkcu);
+    sqlite3_bind_text(key, 2, fold.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(key, 3, last.c_str(), -1, SQLITE_TRANSIENT);
+    ok = ok && sqlite3_step(key) == SQLITE_DONE;
+    sqlite3_reset(key);
+    for (int i = 0; i < n && ok; i++) {
+      const std::string name = ValueName(i);
+      const uint32_t v = (uint32_t)i;
+      sqlite3_bind_int64(val, 1, kHkcu);
+      sqlite3_bind_text(val, 2, fold.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(val, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_blob(val, 4, &v, 4, SQLITE_TRANSIENT);
+      ok = sqlite3_step(val) == SQLITE_DONE;
+      sqlite3_reset(val);
+    }
+  }
+  sqlite3_finalize(key);
+  sqlite3_finalize(val);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+// A value in the middle of the key.
+std::string Probe(int n) { return ValueName(n / 2); }
+
+void BM_RegistryGetDWORD(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  const std::u16string key = Wide(KeyOf(n)), name = Wide(Probe(n));
   DWORD v = 0;
   for (auto _ : state) {
-    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", &v))) {
+    if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, key.c_str(), name.c_str(), &v)) || v != (DWORD)(n / 2)) {
       state.SkipWithError("RegistryGetDWORD failed");
       break;
     }
     benchmark::DoNotOptimize(v);
   }
+}
+
+// The floor: SQLite alone, a prepared point read on the same schema and file.
+void BM_RawSqliteGet(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root + "/registry.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    state.SkipWithError("no hive");
+    return;
+  }
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT type, data FROM vals WHERE root=?1 AND key=?2 AND fold=?3", -1, &st, nullptr);
+  const std::string key = Fold(KeyOf(n)), name = Probe(n);
+  uint32_t v = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int64(st, 1, kHkcu);
+    sqlite3_bind_text(st, 2, key.c_str(), (int)key.size(), SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, name.c_str(), (int)name.size(), SQLITE_STATIC);
+    if (sqlite3_step(st) != SQLITE_ROW) {
+      state.SkipWithError("no row");
+      break;
+    }
+    memcpy(&v, sqlite3_column_blob(st, 1), 4);
+    benchmark::DoNotOptimize(v);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+// A listing index after index, as a program lists a key: the time per value returned.
+// It runs from near the key's end and goes on where the previous run stopped, so that
+// the indexes measured are the high ones.
+void BM_RegEnumValue(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(KeyOf(n)).c_str(), 0, 0, &key) != ERROR_SUCCESS) {
+    state.SkipWithError("no key");
+    return;
+  }
+  static DWORD next[3] = {0, 0, 100000 - 4096};
+  DWORD& i = next[n == 10 ? 0 : n == 1000 ? 1 : 2];
+  for (auto _ : state) {
+    WCHAR name[32];
+    DWORD cch = 32, type = 0, data = 0, cb = 4;
+    if (RegEnumValueW(key, i, name, &cch, nullptr, &type, (BYTE*)&data, &cb) != ERROR_SUCCESS || data != i) {
+      state.SkipWithError("RegEnumValueW failed");
+      break;
+    }
+    i = (i + 1) % (DWORD)n;
+  }
+  RegCloseKey(key);
 }
 
 // Each write is one committed transaction in the hive before the call returns.
@@ -48,53 +160,6 @@ void BM_RegistrySetDWORD(benchmark::State& state) {
       state.SkipWithError("RegistrySetDWORD failed");
       break;
     }
-  }
-}
-
-// The settings path: an open key, an 8-byte binary value, then a flush (a checkpoint).
-void BM_RegSetValueExFlush(benchmark::State& state) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kelo\\Tovi", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    state.SkipWithError("no device");
-    return;
-  }
-  uint64_t t = 0;
-  for (auto _ : state) {
-    t++;
-    RegSetValueExW(key, u"LastLockTime", 0, REG_BINARY, (const BYTE*)&t, 8);
-    RegFlushKey(key);
-  }
-  RegCloseKey(key);
-}
-
-void BM_HiveGetValue(benchmark::State& state) {
-  sim::RegHive hive;
-  if (!hive.Open(root + "/bench-hive.db")) {
-    state.SkipWithError("no hive");
-    return;
-  }
-  uint32_t v = 7;
-  std::vector<uint8_t> data((uint8_t*)&v, (uint8_t*)&v + 4);
-  hive.SetValue(0x80000002u, u"System\\State\\Phone", u"Status", REG_DWORD, data, true);
-  sim::RegValue out;
-  for (auto _ : state) {
-    hive.GetValue(0x80000002u, u"System\\State\\Phone", u"Status", out);
-    benchmark::DoNotOptimize(out);
-  }
-}
-
-void BM_HiveSetValue(benchmark::State& state) {
-  sim::RegHive hive;
-  if (!hive.Open(root + "/bench-hive.db")) {
-    state.SkipWithError("no hive");
-    return;
-  }
-  uint32_t v = 0;
-  for (auto _ : state) {
-    v++;
-    std::vector<uint8_t> data((uint8_t*)&v, (uint8_t*)&v + 4);
-    hive.SetValue(0x80000001u, u"Software\\Kelo\\Tovi", u"TaskCount", REG_DWORD, data, false);
   }
 }
 
@@ -130,12 +195,15 @@ void BM_UnixSocketRoundTrip(benchmark::State& state) {
   close(sv[1]);
 }
 
+void Counts(benchmark::internal::Benchmark* b) {
+  for (int n : kCounts) b->Arg(n);
+}
+
 BENCHMARK(BM_UnixSocketRoundTrip);
-BENCHMARK(BM_HiveGetValue);
-BENCHMARK(BM_HiveSetValue);
-BENCHMARK(BM_RegistryGetDWORD);
+BENCHMARK(BM_RawSqliteGet)->Apply(Counts);
+BENCHMARK(BM_RegistryGetDWORD)->Apply(Counts);
+BENCHMARK(BM_RegEnumValue)->Apply(Counts);
 BENCHMARK(BM_RegistrySetDWORD);
-BENCHMARK(BM_RegSetValueExFlush);
 
 }  // namespace
 
@@ -143,15 +211,37 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/bench-registry-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   root = tmpl;
+  if (!LayKeys(root + "/registry.db")) {
+    fprintf(stderr, "bench: the keys could not be laid out\n");
+    return 1;
+  }
   if (RunPhonesim({"start", "--root", root}) != 0) {
     fprintf(stderr, "bench: phonesim start failed\n");
     return 1;
   }
   setenv("PHONESIM_ROOT", root.c_str(), 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  using benchratio::Figure;
+  const std::vector<Figure> figures = {
+      {"RegistryGetDWORD through the device", "BM_RegistryGetDWORD/10",
+       {{2, "BM_RawSqliteGet/10"}, {1, "BM_UnixSocketRoundTrip"}},
+       "2 x raw SQLite on the same schema + one bare round trip", 1.0},
+      {"RegEnumValueW in a key of 100,000 values, per value", "BM_RegEnumValue/100000",
+       {{1, "BM_RegistryGetDWORD/100000"}}, "a point read in the same key", 2.0},
+      {"growth: point read in a key of 1,000 values", "BM_RegistryGetDWORD/1000",
+       {{2, "BM_RawSqliteGet/1000"}, {1, "BM_UnixSocketRoundTrip"}}, "2 x raw SQLite + one bare round trip", 1.0},
+      {"growth: point read in a key of 100,000 values", "BM_RegistryGetDWORD/100000",
+       {{2, "BM_RawSqliteGet/100000"}, {1, "BM_UnixSocketRoundTrip"}}, "2 x raw SQLite + one bare round trip",
+       1.0},
+      {"growth: RegEnumValueW per value, 10 values", "BM_RegEnumValue/10", {{1, "BM_RegistryGetDWORD/10"}},
+       "a point read in the same key", 2.0},
+      {"growth: RegEnumValueW per value, 1,000 values", "BM_RegEnumValue/1000", {{1, "BM_RegistryGetDWORD/1000"}},
+       "a point read in the same key", 2.0},
+      {"growth: RegEnumValueW per value, 100,000 beside 10 values", "BM_RegEnumValue/100000",
+       {{1, "BM_RegEnumValue/10"}}, "the same listing of a key of 10 values", 1.5},
+  };
+  int rc = benchratio::Main(argc, argv, figures);
   RunPhonesim({"stop", "--root", root});
   std::string rm = "rm -rf '" + root + "'";
-  return system(rm.c_str()) == 0 ? 0 : 1;
+  if (system(rm.c_str()) != 0) return 1;
+  return rc;
 }

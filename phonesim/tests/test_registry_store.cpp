@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -168,6 +169,63 @@ TEST_F(RegistryStoreTest, NamesCompareWithoutCaseAndKeepTheirCase) {
   for (uint32_t i = 0; sim::Hive().EnumKey(kHKCU, u"Software\\Kelo\\Tovi", i, name) == ERROR_SUCCESS; i++)
     names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"b", u"C"}));
+}
+
+// Listings give index i the i-th name in folded order whatever the order of the calls:
+// straight through, the same index twice, jumps, two listings interleaved, and after a
+// name is added or removed in front of where a listing stands.
+TEST_F(RegistryStoreTest, ListingsFollowTheNameOrderAtEveryIndex) {
+  const char16_t* key = u"Software\\List";
+  std::vector<std::u16string> names;
+  for (int i = 0; i < 40; i++) {
+    std::u16string n = (i % 3 ? u"v" : u"V") + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(u'0' + i / 26);
+    ASSERT_EQ(Set(kHKCU, key, n.c_str(), REG_DWORD, Dword((uint32_t)i)), ERROR_SUCCESS);
+    ASSERT_EQ(sim::RegStoreCreateKey(kHKCU, (std::u16string(key) + u"\\" + n).c_str(), nullptr), ERROR_SUCCESS);
+    names.push_back(n);
+  }
+  auto sorted = [&] {
+    std::vector<std::u16string> v = names;
+    std::sort(v.begin(), v.end(), [](const std::u16string& a, const std::u16string& b) {
+      return sim::RegFold(a) < sim::RegFold(b);
+    });
+    return v;
+  };
+  auto expectAt = [&](uint32_t i, const char* what) {
+    const std::vector<std::u16string> order = sorted();
+    std::u16string name, sub;
+    RegValue v;
+    LONG e = sim::Hive().EnumValue(kHKCU, key, i, name, v), k = sim::Hive().EnumKey(kHKCU, key, i, sub);
+    if (i >= order.size()) {
+      EXPECT_EQ(e, ERROR_NO_MORE_ITEMS) << what << " " << i;
+      EXPECT_EQ(k, ERROR_NO_MORE_ITEMS) << what << " " << i;
+      return;
+    }
+    EXPECT_EQ(e, ERROR_SUCCESS) << what << " " << i;
+    EXPECT_EQ(name, order[i]) << what << " " << i;
+    EXPECT_EQ(sub, order[i]) << what << " " << i;
+  };
+  for (uint32_t i = 0; i <= 40; i++) expectAt(i, "straight");
+  for (uint32_t i : {5u, 5u, 6u, 2u, 3u, 39u, 0u, 1u}) expectAt(i, "jumps");
+  // Two listings of the same key, one index apart, and one of another key in between.
+  ASSERT_EQ(Set(kHKCU, u"Software\\Other", u"x", REG_DWORD, Dword(1)), ERROR_SUCCESS);
+  for (uint32_t i = 10; i < 20; i++) {
+    expectAt(i, "first");
+    expectAt(i + 15, "second");
+    std::u16string other;
+    RegValue v;
+    EXPECT_EQ(sim::Hive().EnumValue(kHKCU, u"Software\\Other", 0, other, v), ERROR_SUCCESS);
+  }
+  // A name added in front of a listing at index 19 moves what index 20 means.
+  expectAt(19, "before the write");
+  names.push_back(u"a-first");
+  ASSERT_EQ(Set(kHKCU, key, u"a-first", REG_DWORD, Dword(99)), ERROR_SUCCESS);
+  ASSERT_EQ(sim::RegStoreCreateKey(kHKCU, u"Software\\List\\a-first", nullptr), ERROR_SUCCESS);
+  expectAt(20, "after an insert");
+  names.erase(names.begin());
+  ASSERT_EQ(sim::RegStoreDeleteValue(kHKCU, key, u"Va0"), ERROR_SUCCESS);
+  ASSERT_EQ(sim::RegStoreDeleteKey(kHKCU, u"Software\\List\\Va0"), ERROR_SUCCESS);
+  expectAt(21, "after a delete");
+  expectAt(22, "after a delete");
 }
 
 TEST_F(RegistryStoreTest, CreateKeyReportsNewAndMakesParents) {
