@@ -38,7 +38,12 @@ void FillPalette(const ColorMapObject* map, std::vector<uint32_t>* palette) {
 
 // One row of a frame onto the canvas: palette colours, except where the index is the
 // transparent one (a select, so the loop has no branch).
-IMAGING_CLONES void PaintRow(const uint8_t* idx, uint64_t n, const uint32_t* palette, int transparent, uint32_t* dst) {
+IMAGING_CLONES void PaintRow(const uint8_t* __restrict idx, uint64_t n, const uint32_t* __restrict palette,
+                             int transparent, uint32_t* __restrict dst) {
+  if (transparent < 0 || transparent > 255) {
+    for (uint64_t x = 0; x < n; x++) dst[x] = palette[idx[x]];
+    return;
+  }
   for (uint64_t x = 0; x < n; x++) dst[x] = idx[x] == transparent ? dst[x] : palette[idx[x]];
 }
 
