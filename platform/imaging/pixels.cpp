@@ -85,8 +85,8 @@ void Bilinear(const Pixels& s, Pixels* d) {
 // destination rows: the same integers as summing pixel by pixel, in far fewer steps.
 struct Spans {
   uint32_t taps = 1;              // source columns read per destination column
-  std::vector<uint32_t> first;    // the first of them
-  std::vector<uint32_t> weight;   // taps weights per destination column, 0 past the span
+  std::vector<uint32_t> first;    // the first of them, so that all lie inside the row
+  std::vector<uint32_t> weight;   // taps weights per destination column, 0 outside the span
   Spans(uint64_t sw, uint64_t dw) : first(dw) {
     for (uint64_t x = 0; x < dw; x++) {
       uint64_t xa = x * sw, xb = (x + 1) * sw, n = 0;
@@ -96,7 +96,8 @@ struct Spans {
     weight.assign(dw * taps, 0);
     for (uint64_t x = 0; x < dw; x++) {
       uint64_t xa = x * sw, xb = (x + 1) * sw;
-      first[x] = uint32_t(xa / dw);
+      // A span shorter than taps near the row's end starts its window further left.
+      first[x] = uint32_t(std::min<uint64_t>(xa / dw, sw - taps));
       for (uint64_t sx = xa / dw; sx * dw < xb && sx < sw; sx++) {
         uint64_t l = sx * dw > xa ? sx * dw : xa, r = (sx + 1) * dw < xb ? (sx + 1) * dw : xb;
         weight[x * taps + (sx - first[x])] = uint32_t(r - l);
