@@ -4,6 +4,7 @@
 #include "chooser_globals.h"
 #include "chooser_layout.h"
 #include "later_views.h"
+#include "row_ring.h"
 
 constexpr int kWhiteByte = 0xFF;  // every bit set is white in both pixel formats
 
@@ -33,11 +34,14 @@ static void DrawSelection() {
       FillSelection(0, top + PressedIndex * MediaRowH, sysWidth, top + (PressedIndex + 1) * MediaRowH);
       break;
     default:
+      // The media row whose menu or panel is open stays highlighted under its buttons.
+      if (ListOnly && ChosenRow >= 0 && PopupState != PopupNone)
+        FillSelection(0, top + ChosenRow * MediaRowH, sysWidth, top + (ChosenRow + 1) * MediaRowH);
       break;
   }
 }
 
-void DrawView() {
+void DrawViewContent() {
   switch (ViewMode) {
     case MediaList:
       ClearScreen(Display, kWhiteByte);
@@ -52,6 +56,10 @@ void DrawView() {
         ClearScreen(Display, kWhiteByte);
       break;
   }
+}
+
+void DrawView() {
+  DrawViewContent();
   DrawSelection();
   DrawListScrollBar();
   DrawChooserStatusBar();

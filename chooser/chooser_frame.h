@@ -9,3 +9,5 @@ void RefreshScreen();
 // Composes the list or grid view with its highlight and bars, without presenting (the
 // hide slide draws over it).
 void DrawView();
+// The list or grid alone, without highlight, indicator or bars (the pictures of a slide).
+void DrawViewContent();

@@ -76,6 +76,18 @@ BYTE BatteryPercent = 0, BatteryState = 0;
 BYTE ScrollFade = 0;
 BYTE CurrentSlot = 1;
 
+std::vector<std::u16string> Folders;
+std::vector<std::u16string> MediaFolders;
+std::vector<std::u16string> MediaFiles;
+std::vector<ListRow> Rows;
+RowRing Ring;
+int VisibleRows = 0;
+Surface ListTitleImg;
+Surface SlideOutImg, SlideInImg;
+BYTE FolderWatched = 0;
+int ChosenRow = -1;
+Surface ConfirmLeftImg, ConfirmMiddleImg, PathCaptionImg;
+
 int FolderCount = 0, MediaCount = 0, PictureCount = 0;
 int ScrollOffset = 0;
 int ScrollMin = 0;

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "chooser_common.h"
 
@@ -134,6 +137,35 @@ extern BYTE CellularLevel;
 extern BYTE BatteryPercent, BatteryState;  // BatteryState: 0 not charging, 1 charging, 2 charging at 100 %
 extern BYTE ScrollFade;   // the list scroll indicator's fade, 0..16
 extern BYTE CurrentSlot;  // the carousel slot the viewer shows
+
+// ---- folder browser and media lists ----
+// One row of the list in view: a folder's name with its leading "\" and whether it has
+// subfolders, or a media file's full path.
+struct ListRow {
+  std::u16string text;
+  BYTE hasSubfolder = 0;
+};
+// The rendered rows in view. Slot (start + i) % VisibleRows holds row first + i; start
+// -1 means every slot is to be rendered again. As many slots as rows fit the screen.
+struct RowRing {
+  std::vector<std::unique_ptr<Surface>> slots;
+  std::vector<BYTE> hasSubfolder;
+  int start = -1;
+  int first = 0;
+};
+extern std::vector<std::u16string> Folders;       // subfolders of BrowseFolder, "\name"
+extern std::vector<std::u16string> MediaFolders;  // folders at or below OpenFolder with media
+extern std::vector<std::u16string> MediaFiles;    // full paths, grouped by folder
+extern std::vector<ListRow> Rows;
+extern RowRing Ring;
+extern int VisibleRows;
+extern Surface ListTitleImg;              // BrowseFolder, or "%s (%d)" of the media list
+extern Surface SlideOutImg, SlideInImg;   // the two pictures of a list slide
+extern BYTE FolderWatched;                // a shell change notification is registered
+extern int ChosenRow;                     // the media row whose menu or panel is open; -1
+// Captions of the confirmation panels (Portrait / Landscape, Lock / Unlock) and the
+// chosen file's path shown at the bottom.
+extern Surface ConfirmLeftImg, ConfirmMiddleImg, PathCaptionImg;
 
 // Lists and grid: sizes the views share.
 extern int FolderCount, MediaCount, PictureCount;

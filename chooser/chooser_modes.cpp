@@ -3,11 +3,14 @@
 // folder globals, the popup and pen state, ModeRequestPending, ListOnly and HideRequested.
 #include "chooser_modes.h"
 
+#include "choose_results.h"
 #include "chooser_frame.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
 #include "command_line.h"
+#include "folder_list.h"
 #include "later_views.h"
+#include "media_list.h"
 #include "thumbnail_worker.h"
 
 using namespace ChooserTimer;
@@ -145,6 +148,7 @@ void ChooseTheme(const WCHAR* path) {
   if (FAILED(hr)) {
     // The settings program would load whatever LoadTheme held before.
     LogPrint(u"LoadTheme not written (0x%08X)", (unsigned)hr);
+    ShowNotSaved((DWORD)(hr & 0xFFFF));
   } else if (HWND settings = FindWindowW(kSettingsClass, kSettingsTitle)) {
     PostMessageW(settings, WM_LoadTheme, 0, 0);
   }

@@ -9,7 +9,12 @@
 #include "chooser_main.h"
 #include "chooser_modes.h"
 #include "gesture.h"
+#include "choose_results.h"
+#include "folder_list.h"
 #include "later_views.h"
+#include "list_scroll.h"
+#include "list_slides.h"
+#include "media_pen.h"
 #include "text_render.h"
 #include "thumbnail_worker.h"
 
@@ -24,7 +29,7 @@ static void Press(BYTE item, int index = -1) {
   RefreshScreen();
 }
 
-static bool Released(BYTE item, const RECT& r, int x, int y) { return PressedItem == item && InRect(r, x, y); }
+bool Released(BYTE item, const RECT& r, int x, int y) { return PressedItem == item && InRect(r, x, y); }
 
 static void StartDragging(int x, int y) {
   Dragging = 1;
@@ -163,9 +168,7 @@ static void CloseMenuAtOnce() {
   MenuTop = Layout.menuRestTop;
 }
 
-// The folder list of the folder above BrowseFolder, or of ReturnFolder when leaving the
-// grid, sliding in from the left.
-static void BackToFolderList(bool fromGrid) {
+void BackToFolderList(bool fromGrid) {
   if (fromGrid) {
     StopDrawThumbnail();
     ClearSwipe(Pen);
@@ -187,16 +190,14 @@ static void BackToFolderList(bool fromGrid) {
   ScrollFade = 0;
 }
 
-// A tap on a folder row: into that folder, its subfolders from the right when the tap was
-// in the arrow zone and it has some, else its grid.
-static void EnterFolder(int row, int x) {
+bool EnterFolderRow(int row) {
   const WCHAR* name = FolderRowName(row);
-  if (!name) return;
+  if (!name) return false;
   DebugLog(u"pressed folder %d(%d)", row, FolderCount);
   const bool atRoot = wcscmp(BrowseFolder, u"\\") == 0;
   if ((atRoot ? 0 : wcslen(BrowseFolder)) + wcslen(name) >= MAX_PATH) {
     LogPrint(u"path too long: %s%s", BrowseFolder, name);
-    return;
+    return false;
   }
   wcscpy_s(ReturnFolder, BrowseFolder);
   if (atRoot)
@@ -205,6 +206,13 @@ static void EnterFolder(int row, int x) {
     wcscat_s(BrowseFolder, name);
   SnapshotScreen();
   LoadFolder();
+  return true;
+}
+
+// A tap on a folder row: into that folder, its subfolders from the right when the tap was
+// in the arrow zone and it has some, else its grid.
+static void EnterFolder(int row, int x) {
+  if (!EnterFolderRow(row)) return;
   if (x >= sysWidth - S(40) && FolderCount > 0)
     SlideFolderList(1);
   else
@@ -388,7 +396,7 @@ void MenuCommand(int row) {
     } else if (row == 1) {
       CloseMenuAtOnce();
       PopupState = PopupDeleteConfirm;
-      RenderText(ConfirmTitleImg, Display, CaptionFontH, 700, 0xFFFFFF, Texts.Delete, 0, 0, 0, 0, 0x000000, 0, 0);
+      RenderConfirmTitle(Texts.Delete);
     }
   }
 }
@@ -479,8 +487,7 @@ void ListInertiaTick() {
     if (Pen.swipeY == 0) return;
     int step = InertiaStep(Pen);
     if (step == 0) {
-      Pen.swipeY = Pen.swipeYTime = 0;
-      Overscroll = 0;
+      EndListInertia();
     } else {
       ScrollListStep(step);
       Pen.swipeY *= 0.8;

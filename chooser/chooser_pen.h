@@ -20,5 +20,14 @@ void CornerBox();
 // The grid menu's sort rows: row 1 (by name) and row 2 (by time) switch to their key in
 // ascending order, or flip the direction when their key is already the one in use.
 void ChangeSortKeys(int row);
+// The folder list of the folder above BrowseFolder, or of ReturnFolder when leaving the
+// grid, sliding in from the left.
+void BackToFolderList(bool fromGrid);
+// A folder row entered: ReturnFolder := BrowseFolder, BrowseFolder += its name, the
+// outgoing picture taken and the new folder listed. False (nothing changed) outside the
+// list or when the path would not fit.
+bool EnterFolderRow(int row);
+// The release of a pressed element inside its rectangle.
+bool Released(BYTE item, const RECT& r, int x, int y);
 // SCREEN_TIMER: the lists' inertia (and the viewer's sums cleared while the pen is up).
 void ListInertiaTick();

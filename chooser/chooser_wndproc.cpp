@@ -11,6 +11,9 @@
 #include "chooser_pen.h"
 #include "gesture.h"
 #include "later_views.h"
+#include "list_scroll.h"
+#include "media_list.h"
+#include "folder_list.h"
 #include "status_icons.h"
 
 using namespace ChooserTimer;
@@ -259,6 +262,7 @@ LRESULT CALLBACK ChooserWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       OpenChooserMode(wParam);
       return 0;
     case WM_FILECHANGEINFO:
+      DebugLog(u"WM_FILECHANGEINFO %d %d", (int)wParam, ViewMode);
       if (ViewMode == ThumbnailGrid) RefreshThumbnails();
       return 0;
     default:

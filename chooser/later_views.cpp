@@ -1,7 +1,9 @@
-// Entries of the views built on top of the chooser's shell. Each logs once that it is not
-// built; the few that own state the shell relies on keep it sound meanwhile (the viewer's
-// delete leaves its confirmation, the sensors report themselves absent), and the status
-// and command bars are drawn plainly from the skin so the chooser can be seen and left.
+// Entries of the views built on top of the chooser's shell and lists. Each logs once that
+// it is not built; the few that own state the shell relies on keep it sound meanwhile
+// (the viewer's delete leaves its confirmation, its crop and the image output fail with
+// ERROR_NOT_SUPPORTED, the sensors report themselves absent, a closed menu goes at once),
+// and the status and command bars are drawn plainly from the skin so the chooser can be
+// seen and left.
 // Window thread, except DrawThumbnailPass (the worker).
 #include "later_views.h"
 
@@ -9,6 +11,7 @@
 #include "chooser_layout.h"
 #include "chooser_modes.h"
 #include "chooser_pen.h"
+#include "folder_list.h"
 
 #define NOT_BUILT(name)                    \
   do {                                     \
@@ -16,40 +19,11 @@
     if (!said.exchange(true)) LogPrint(u"%s not built", u"" name); \
   } while (0)
 
-// ---- folder browser and media lists ----
-void LoadFolder() {
-  NOT_BUILT("LoadFolder");
-  FolderCount = 0;
-}
-bool HasSubfolder(const WCHAR*) {
-  NOT_BUILT("HasSubfolder");
-  return false;
-}
-const WCHAR* FolderRowName(int) {
-  NOT_BUILT("FolderRowName");
-  return nullptr;
-}
-void StartMediaList() {
-  NOT_BUILT("StartMediaList");
-  MediaCount = 0;
-  ScrollOffset = ScrollMin = 0;
-}
-void BuildMediaRows() { NOT_BUILT("BuildMediaRows"); }
-void MediaListGeometry(int) { NOT_BUILT("MediaListGeometry"); }
-void ScrollListStep(int) { NOT_BUILT("ScrollListStep"); }
-void StartSpringBack() {
-  NOT_BUILT("StartSpringBack");
-  Overscroll = 0;
-}
-void SnapshotScreen() { NOT_BUILT("SnapshotScreen"); }
-void SlideFolderList(int) { NOT_BUILT("SlideFolderList"); }
-void DrawFolderList(int) { NOT_BUILT("DrawFolderList"); }
-void DrawMediaList(int) { NOT_BUILT("DrawMediaList"); }
-void UnwatchFolder() { NOT_BUILT("UnwatchFolder"); }
-
 // ---- thumbnail grid ----
-void LoadTN(int) {
+// The open folder is watched as the grid's own loader watches it.
+void LoadTN(int keepList) {
   NOT_BUILT("LoadTN");
+  if (!keepList) WatchFolder();
   PictureCount = 0;
   ScrollOffset = ScrollMin = 0;
 }
@@ -79,23 +53,22 @@ bool DeletePicture(DWORD* error) {
   return false;
 }
 void DrawZoomView() { NOT_BUILT("DrawZoomView"); }
-
-// ---- choosing results ----
-// The corner box and the bottom bar's close button work in the list-only chooser too, so
-// a sound or theme list can be left.
-void MediaPenUp(int x, int y) {
-  NOT_BUILT("MediaPenUp");
-  if (y < 20 && x > sysWidth - 20)
-    CornerBox();
-  else if (PopupState == PopupNone && PressedItem == PressClose && InRect(Layout.close, x, y))
-    HideChooser();
+const WCHAR* CurrentPicturePath() {
+  NOT_BUILT("CurrentPicturePath");
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return nullptr;
 }
-void SetAsWallpaper(const WCHAR*, const WCHAR*) { NOT_BUILT("SetAsWallpaper"); }
-void SetWallpaperFolder(const WCHAR*) { NOT_BUILT("SetWallpaperFolder"); }
-void RenderConfirmTexts(const WCHAR*) {
-  NOT_BUILT("RenderConfirmTexts");
-  MenuOpen = 0;
-  MenuTop = Layout.menuRestTop;
+bool MakeZoomCrop(Surface&) {
+  NOT_BUILT("MakeZoomCrop");
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return false;
+}
+
+// ---- image output ----
+bool SaveBmp(const Surface&, const WCHAR*) {
+  NOT_BUILT("SaveBmp");
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return false;
 }
 
 // ---- G-sensor and navigation wheel: absent until built ----
@@ -142,8 +115,11 @@ static void DrawBarButton(const Surface& image, const RECT& r, BYTE item, int al
 }
 
 // The bars with their buttons, without the menu, the panels, the captions and the fades.
+// A menu closed by its Cancel row is gone at once (it has no slide here).
 void DrawCommandBar() {
   NOT_BUILT("DrawCommandBar");
+  if (!MenuOpen && (PopupState == PopupPictureMenu || PopupState == PopupGridMenu || PopupState == PopupSoundMenu))
+    PopupState = PopupNone;
   if (PopupState != PopupNone || !BarsShown) return;
   const int W = sysWidth;
   if (ViewMode == FullView || ViewMode == ZoomView) {

@@ -1,28 +1,13 @@
-// The entries that the chooser's shell (start-up, window procedure, modes and timers)
-// hands work to and that are built on top of it: the folder browser and media lists, the
-// thumbnail grid's passes, the picture viewer, the choosing of results, the G-sensor and
-// the navigation wheel, and the drawing of the bars and overlays. Until an entry is built
+// The entries that the chooser's shell (start-up, window procedure, modes and timers) and
+// its lists and results hand work to and that are built on top of them: the thumbnail
+// grid's passes, the picture viewer and its crop, the image output, the G-sensor and the
+// navigation wheel, and the drawing of the bars and overlays. Until an entry is built
 // it logs "<name> not built" once; the few that own state the shell relies on keep it
 // sound meanwhile, and the bars are drawn plainly from the skin so the chooser can be
 // seen and closed.
 #pragma once
 
 #include "chooser_common.h"
-
-// ---- folder browser and media lists ----
-void LoadFolder();                         // the subfolders of BrowseFolder
-bool HasSubfolder(const WCHAR* folder);
-const WCHAR* FolderRowName(int index);     // a listed folder's name with its leading "\"
-void StartMediaList();                     // the media list of OpenFolder (list-only chooser)
-void BuildMediaRows();
-void MediaListGeometry(int rows);
-void ScrollListStep(int delta);            // positive moves the content up
-void StartSpringBack();                    // a release while the list is pulled past an end
-void SnapshotScreen();                     // the outgoing picture of the next slide
-void SlideFolderList(int direction);       // the folder list slides in: 1 from the right, 2 from the left
-void DrawFolderList(int offset);
-void DrawMediaList(int offset);
-void UnwatchFolder();                      // drops the grid's folder watch when one is registered
 
 // ---- thumbnail grid ----
 void LoadTN(int keepList);
@@ -47,12 +32,14 @@ void ReStretchScreen(int slot);
 void ReloadViewerList();  // after a turn: the picture list again, the current picture by its index
 bool DeletePicture(DWORD* error);
 void DrawZoomView();
+// The path of the picture the viewer shows; null (last error set) without one.
+const WCHAR* CurrentPicturePath();
+// The screen-size picture of what the zoom shows, turned as the screen shows it.
+bool MakeZoomCrop(Surface& crop);
 
-// ---- choosing results ----
-void MediaPenUp(int x, int y);  // pen-up of the list-only chooser
-void SetAsWallpaper(const WCHAR* bitmapFile, const WCHAR* valueName);
-void SetWallpaperFolder(const WCHAR* valueName);
-void RenderConfirmTexts(const WCHAR* title);
+// ---- image output ----
+// The 24-bit bottom-up BMP of the surface; false (last error set) when it cannot be written.
+bool SaveBmp(const Surface& surface, const WCHAR* path);
 
 // ---- G-sensor and navigation wheel ----
 BYTE HasGSensor();

@@ -2,7 +2,6 @@
 #include "path_names.h"
 
 #include "ce.h"
-#include "lang_file.h"
 
 void ParentFolder(const WCHAR* path, WCHAR* out, size_t size) {
   if (!out || size == 0) return;
@@ -24,6 +23,18 @@ void ParentFolder(const WCHAR* path, WCHAR* out, size_t size) {
   out[cut] = 0;
 }
 
+void ExtractFileName(const WCHAR* path, WCHAR* out) {
+  out[0] = 0;
+  if (!path || !path[0]) return;
+  const WCHAR* last = wcsrchr(path, path[0]);
+  if (last) wcscpy_s(out, MAX_PATH, last + 1);
+}
+
+void CopyAfterFirst(const WCHAR* text, WCHAR* out) {
+  out[0] = 0;
+  if (text && text[0]) wcscpy_s(out, MAX_PATH, text + 1);
+}
+
 static bool EndsWithNoCase(const WCHAR* name, const WCHAR* ext) {
   if (!name) return false;
   size_t n = wcslen(name), e = wcslen(ext);
@@ -32,8 +43,3 @@ static bool EndsWithNoCase(const WCHAR* name, const WCHAR* ext) {
 
 bool IsWavFile(const WCHAR* name) { return EndsWithNoCase(name, u".wav"); }
 bool IsThemeFile(const WCHAR* name) { return EndsWithNoCase(name, u".tovi"); }
-bool IsJpegFile(const WCHAR* name) { return EndsWithNoCase(name, u".jpeg"); }
-
-bool IsPictureFile(const WCHAR* name) {
-  return IsBmpFile(name) || IsJpgFile(name) || IsJpegFile(name) || IsPngFile(name) || IsGifFile(name);
-}

@@ -9,6 +9,7 @@
 #include "lock_settings.h"
 #include "lock_timers.h"
 #include "look_globals.h"
+#include "picture_names.h"
 
 static bool Landscape() { return CurAngle != 0 && CurAngle != 2; }
 
@@ -27,27 +28,28 @@ static int RandomSkip() {
 }
 
 // Opens the folder's enumeration and takes its first picture, or with WallpaperRandom one
-// of the first ten. False (handle closed) when the folder has no JPEG picture or the path
-// does not fit.
+// of the first ten. Pictures are what the chooser offers (picture_names.h), so a folder
+// chosen there shows whatever kind of pictures it holds. False (handle closed) when the
+// folder has no picture or the path does not fit.
 static bool StartFolderCycle(const WCHAR* folder, HANDLE& find, WCHAR* current, const WCHAR* side) {
   if (find != INVALID_HANDLE_VALUE) FindClose(find);
   find = INVALID_HANDLE_VALUE;
   WCHAR pattern[MAX_PATH];
-  if (!JoinWallpaperPath(pattern, folder, u"*.jpg")) {
+  if (!JoinWallpaperPath(pattern, folder, u"*")) {
     LogPrint(u"%s wallpaper folder too long, no cycling: %s", side, folder);
     return false;
   }
   WIN32_FIND_DATAW found = {};
-  find = FindFirstFileW(pattern, &found);
+  find = FindFirstPicture(pattern, &found);
   if (find == INVALID_HANDLE_VALUE) return false;
   bool stepped = false;
   if (WallpaperRandom) {
     int skip = RandomSkip();
-    for (int i = 0; i < skip; i++) stepped = FindNextFileW(find, &found) != 0;
+    for (int i = 0; i < skip; i++) stepped = FindNextPicture(find, &found) != 0;
   }
   if (!stepped) {
     FindClose(find);
-    find = FindFirstFileW(pattern, &found);
+    find = FindFirstPicture(pattern, &found);
     if (find == INVALID_HANDLE_VALUE) return false;
   }
   if (!JoinWallpaperPath(current, folder, found.cFileName)) {
@@ -59,10 +61,6 @@ static bool StartFolderCycle(const WCHAR* folder, HANDLE& find, WCHAR* current, 
   return true;
 }
 
-static bool IsPictureName(const WCHAR* path) {
-  return IsBmpFile(path) || IsJpgFile(path) || IsPngFile(path) || IsGifFile(path);
-}
-
 // One orientation's setting: a default, a picture, or a folder to cycle through. Returns
 // false when the setting was empty (its default taken).
 static bool ResolveOne(WCHAR* setting, const WCHAR* defaultName, HANDLE& find, BYTE& cycling, WCHAR* current,
@@ -71,7 +69,7 @@ static bool ResolveOne(WCHAR* setting, const WCHAR* defaultName, HANDLE& find, B
     swprintf(setting, MAX_PATH, u"%s\\gfx\\%s", InstallDir, defaultName);
     return false;
   }
-  if (IsPictureName(setting)) return true;
+  if (IsPictureFile(setting)) return true;
   size_t n = wcslen(setting);
   if (setting[n - 1] != u'\\' && setting[n - 1] != u'/') {
     if (n + 2 > MAX_PATH) {
@@ -111,19 +109,19 @@ void NextWallpaper() {
   int n = WallpaperRandom ? RandomSkip() + 1 : 1;
   WIN32_FIND_DATAW found = {};
   bool ok = false;
-  for (int i = 0; i < n; i++) ok = FindNextFileW(find, &found) != 0;
+  for (int i = 0; i < n; i++) ok = FindNextPicture(find, &found) != 0;
   if (!ok) {
     // The end of the folder: around again from its start. The first picture is the first
     // of the n steps, so a cycle shows every picture, the first one included.
     FindClose(find);
     WCHAR pattern[MAX_PATH];
-    find = JoinWallpaperPath(pattern, folder, u"*.jpg") ? FindFirstFileW(pattern, &found) : INVALID_HANDLE_VALUE;
+    find = JoinWallpaperPath(pattern, folder, u"*") ? FindFirstPicture(pattern, &found) : INVALID_HANDLE_VALUE;
     if (find != INVALID_HANDLE_VALUE) {
       ok = true;
-      for (int i = 1; i < n && ok; i++) ok = FindNextFileW(find, &found) != 0;
+      for (int i = 1; i < n && ok; i++) ok = FindNextPicture(find, &found) != 0;
       if (!ok) {
         FindClose(find);
-        find = FindFirstFileW(pattern, &found);
+        find = FindFirstPicture(pattern, &found);
       }
     }
     if (find == INVALID_HANDLE_VALUE) cycling = 0;

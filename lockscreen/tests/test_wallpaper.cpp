@@ -145,11 +145,14 @@ TEST_F(Wallpapers, OnlyTheLastCharacterMakesAnAnimation) {
   EXPECT_EQ(WallpaperImg.width, 240);
 }
 
-TEST_F(Wallpapers, FolderCyclesThroughEveryJpegAndNothingElse) {
+// A folder cycles through what the chooser offers as pictures (".jpeg" and PNG included)
+// and never through a folder or another file, whatever its name.
+TEST_F(Wallpapers, FolderCyclesThroughEveryPictureAndNothingElse) {
   CopyJpeg("a.jpg");
-  CopyJpeg("b.jpg");
-  CopyJpeg("c.jpg");
-  fs::copy_file(dev().HostPath("\\Program Files\\Tovi\\gfx\\flight.png"), dev().HostPath("\\Pictures\\d.png"));
+  CopyJpeg("b.JPEG");
+  fs::copy_file(dev().HostPath("\\Program Files\\Tovi\\gfx\\flight.png"), dev().HostPath("\\Pictures\\c.png"));
+  fs::create_directories(dev().HostPath("\\Pictures\\d.jpg"));
+  Write("\\Pictures\\e.txt", {'t', 'e', 'x', 't'});
   wcscpy_s(Wallpaper, u"\\Pictures");
   ResolveWallpaperSources();
   EXPECT_EQ(std::u16string(Wallpaper), u"\\Pictures\\");
@@ -158,8 +161,19 @@ TEST_F(Wallpapers, FolderCyclesThroughEveryJpegAndNothingElse) {
   for (int i = 0; i < 6; i++) {
     NextWallpaper();
     shown.push_back(Name(CycleWallpaper));
+    EXPECT_EQ(WallpaperImg.width, 240) << shown.back();
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "a.jpg", "b.jpg", "c.jpg", "a.jpg"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"a.jpg", "b.JPEG", "c.png", "a.jpg", "b.JPEG", "c.png", "a.jpg"}));
+}
+
+// A ".jpeg" named as the wallpaper is a picture, not a folder to search.
+TEST_F(Wallpapers, JpegNamedPictureIsShown) {
+  CopyJpeg("photo.jpeg");
+  wcscpy_s(Wallpaper, u"\\Pictures\\photo.jpeg");
+  ResolveWallpaperSources();
+  EXPECT_EQ(CyclingP, 0);
+  EXPECT_EQ(std::u16string(Wallpaper), u"\\Pictures\\photo.jpeg");
+  LoadWallpaper();
   EXPECT_EQ(WallpaperImg.width, 240);
 }
 
@@ -184,8 +198,9 @@ TEST_F(Wallpapers, RandomStartIsOneOfTheFirstTen) {
   EXPECT_LE(first, std::string("j.jpg"));
 }
 
-TEST_F(Wallpapers, FolderWithoutJpegsLeavesTheScreenBlack) {
-  fs::copy_file(dev().HostPath("\\Program Files\\Tovi\\gfx\\flight.png"), dev().HostPath("\\Pictures\\d.png"));
+TEST_F(Wallpapers, FolderWithoutPicturesLeavesTheScreenBlack) {
+  fs::create_directories(dev().HostPath("\\Pictures\\inner.png"));
+  Write("\\Pictures\\notes.txt", {'t', 'e', 'x', 't'});
   wcscpy_s(Wallpaper, u"\\Pictures");
   ResolveWallpaperSources();
   EXPECT_EQ(CyclingP, 0);
@@ -199,7 +214,7 @@ TEST_F(Wallpapers, FolderPathsThatDoNotFitTurnCyclingOff) {
   wcscpy_s(Wallpaper, longFolder.c_str());
   ResolveWallpaperSources();
   EXPECT_EQ(CyclingP, 0);
-  // Room for the backslash but not for "*.jpg".
+  // Room for the backslash and the pattern, but the folder does not exist.
   std::u16string almost = u"\\" + std::u16string(254, u'y');
   wcscpy_s(Wallpaper, almost.c_str());
   ResolveWallpaperSources();

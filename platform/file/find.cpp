@@ -1,7 +1,12 @@
 // FindFirstFileW / FindNextFileW / FindClose: a snapshot of one folder's matching
 // entries, taken at FindFirstFileW and sorted by name so every run sees the same order.
+// The device has no links; a host link below fs/ that leads back to a folder the search
+// is in is no entry, so no walk down the tree runs in a circle.
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,6 +95,39 @@ void Fill(WIN32_FIND_DATAW& d, const std::u16string& name, const struct stat& st
   d.cFileName[n] = 0;
 }
 
+std::string RealPath(const std::string& path) {
+  char buf[PATH_MAX];
+  return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// The real folders of `host` and of each folder above it up to the device root.
+std::vector<std::string> RealAncestors(const std::string& host) {
+  std::vector<std::string> out;
+  std::string root = cefs::FsRoot();
+  std::string at = host;
+  while (true) {
+    std::string real = RealPath(at);
+    if (!real.empty()) out.push_back(real);
+    if (at.size() <= root.size()) break;
+    size_t cut = at.find_last_of('/');
+    if (cut == std::string::npos) break;
+    at.resize(cut);
+  }
+  return out;
+}
+
+// A link to a folder that is the searched folder or one above it.
+bool IsLoopLink(const std::string& entry, std::vector<std::string>& ancestors, bool& known, const std::string& host) {
+  struct stat lst;
+  if (lstat(entry.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return false;
+  if (!known) {
+    ancestors = RealAncestors(host);
+    known = true;
+  }
+  std::string target = RealPath(entry);
+  return std::find(ancestors.begin(), ancestors.end(), target) != ancestors.end();
+}
+
 }  // namespace
 
 HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
@@ -116,6 +154,8 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
     return INVALID_HANDLE_VALUE;
   }
   auto* state = new FindState;
+  std::vector<std::string> ancestors;
+  bool ancestorsKnown = false;
   if (!pattern.empty()) {
     while (dirent* e = readdir(d)) {
       std::string hostName(e->d_name);
@@ -124,6 +164,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
       if (!NameMatches(pattern, name)) continue;
       struct stat st;
       if (stat((host + "/" + hostName).c_str(), &st) != 0) continue;  // a dangling link is no entry
+      if (S_ISDIR(st.st_mode) && IsLoopLink(host + "/" + hostName, ancestors, ancestorsKnown, host)) continue;
       Entry en;
       en.name = name;
       en.fold = cefs::FoldName(name);

@@ -49,6 +49,8 @@ enum Op : uint16_t {
   OpTapiFirst = 0x0A00,
   // 0x0B00..0x0BFF: PIM, messaging, call log
   OpPimFirst = 0x0B00,
+  // 0x0E00..0x0EFF: file system (shell change notifications)
+  OpFileFirst = 0x0E00,
   // 0x0F00..0x0FFF: control verbs of `phonesim ctl` that have no API counterpart
   OpCtlFirst = 0x0F00,
 };

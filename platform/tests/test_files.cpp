@@ -198,6 +198,42 @@ TEST_F(FilesTest, FindFirstFileMatchesPatternsInNameOrder) {
   EXPECT_FALSE(FindClose(nullptr));
 }
 
+// Host links below fs/ that lead back to a folder the search is in are no entries, so a
+// walk down the tree ends; other links are entries like the files and folders they name.
+TEST_F(FilesTest, FindFirstFileLeavesOutLinksBackUp) {
+  HostFile("a/b/x.txt", "x");
+  HostFile("c/in.txt", "c");
+  HostFile("p/p.txt", "p");
+  HostFile("q/q.txt", "q");
+  ASSERT_EQ(symlink("..", (fs_ + "/a/b/up").c_str()), 0);
+  ASSERT_EQ(symlink(".", (fs_ + "/a/b/self").c_str()), 0);
+  ASSERT_EQ(symlink((fs_ + "/c").c_str(), (fs_ + "/a/b/other").c_str()), 0);
+  ASSERT_EQ(symlink("x.txt", (fs_ + "/a/b/file.lnk").c_str()), 0);
+  ASSERT_EQ(symlink("../q", (fs_ + "/p/toq").c_str()), 0);
+  ASSERT_EQ(symlink("../p", (fs_ + "/q/top").c_str()), 0);
+  EXPECT_EQ(Find(u"\\a\\b\\*"), (std::vector<std::string>{"file.lnk", "other/", "x.txt"}));
+  EXPECT_EQ(Find(u"\\a\\b\\other\\*"), (std::vector<std::string>{"in.txt"}));
+  // Two folders linking to each other: each link is an entry until it would lead back.
+  EXPECT_EQ(Find(u"\\p\\*"), (std::vector<std::string>{"p.txt", "toq/"}));
+  EXPECT_EQ(Find(u"\\p\\toq\\*"), (std::vector<std::string>{"q.txt"}));
+  // A walk of every folder from the root visits a bounded number of them.
+  std::vector<std::u16string> todo = {u""};
+  int folders = 0;
+  while (!todo.empty() && folders < 100) {
+    std::u16string dir = todo.back();
+    todo.pop_back();
+    folders++;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + u"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    do {
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) todo.push_back(dir + u"\\" + fd.cFileName);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+  }
+  EXPECT_LT(folders, 20);
+}
+
 TEST_F(FilesTest, ReadWriteSeekAndSize) {
   ASSERT_TRUE(Write(u"\\f.bin", "0123456789"));
   HANDLE h = CreateFileW(u"\\f.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

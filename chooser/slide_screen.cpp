@@ -1,0 +1,47 @@
+// LogicalSnapshot and SlideScreen. Window thread; draws into Display, kills and restarts
+// SCREEN_TIMER.
+#include "slide_screen.h"
+
+#include "chooser_globals.h"
+#include "image_load.h"
+#include "later_views.h"
+#include "transforms.h"
+
+bool LogicalSnapshot(Surface& target) {
+  const int orientation = Display.orientation;
+  if (orientation == 0) return LoadSurface(target, Display, nullptr, 0, 0, 0, 0);
+  Surface panel;
+  if (!LoadSurface(panel, Display, nullptr, 0, 0, 0, 0)) return false;
+  // The turn that undoes the layout's: a quarter turn one way is undone by one the other way.
+  const int undo = orientation == 1 ? 4 : orientation == 4 ? 1 : 2;
+  return RotateSurface(target, panel, undo) != 0;
+}
+
+void SlideScreen(const Surface& a, const Surface& b, int direction, DWORD sleepMs, bool fast) {
+  KillTimer(ChooserWnd, ChooserTimer::SCREEN_TIMER);
+  const int W = sysWidth;
+  const int steps = fast ? 4 : 8, step = W / steps;
+  const bool fromRight = direction == 1;
+  const Surface& incoming = fromRight ? b : a;
+  const Surface& outgoing = fromRight ? a : b;
+  const int move = fromRight ? -step : step;
+  int inX = fromRight ? W + SlideGap : -(W + SlideGap);
+  int outX = 0;
+  for (int i = 0; i < steps; i++) {
+    Sleep(sleepMs);
+    outX += move;
+    inX += move;
+    // Never past the middle, and exactly there at the last step.
+    if (i == steps - 1 || (fromRight ? inX <= 0 : inX >= 0)) inX = 0;
+    BeginDraw(Display);
+    ClearScreen(Display, 0);
+    if (inX != 0) DrawImage(outgoing, Display, outX, 0, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImage(incoming, Display, inX, 0, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawChooserStatusBar();
+    DrawCommandBar();
+    EndDraw(Display);
+    Flip(Display);
+    if (inX == 0) break;
+  }
+  SetTimer(ChooserWnd, ChooserTimer::SCREEN_TIMER, 45, nullptr);
+}
