@@ -24,6 +24,7 @@ static bool OpenSettingsKey(HKEY* key) {
 
 // Writes the texts in turn (the empty text first when emptyFirst) and flushes.
 static bool WriteValue(const WCHAR* name, const WCHAR* path, bool emptyFirst) {
+  DebugLog(u"%s := %s", name, path);
   HKEY key = nullptr;
   if (!OpenSettingsKey(&key)) return false;
   bool ok = true;
@@ -104,6 +105,7 @@ void RenderPathCaption(const WCHAR* path) {
 }
 
 void RenderConfirmTexts(const WCHAR* title) {
+  DebugLog(u"confirm %s", title);
   MenuOpen = 0;
   MenuTop = Layout.menuRestTop;
   RenderConfirmTitle(title);

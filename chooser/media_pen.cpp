@@ -29,6 +29,7 @@ static void DropChoice() {
 
 void SoundPopupCommand(int row) {
   const WCHAR* path = ChosenPath();
+  DebugLog(u"sound menu %d", row);
   switch (row) {
     case 0:
       // The Lock / Unlock panel replaces the menu at once.
@@ -54,6 +55,7 @@ void SoundPopupCommand(int row) {
 static void SaveSound(const WCHAR* valueName) {
   const WCHAR* path = ChosenPath();
   HRESULT hr = path ? RegistrySetString(HKEY_CURRENT_USER, RegKey::Tovi, valueName, path) : S_OK;
+  DebugLog(u"%s %s 0x%08X", valueName, path ? path : u"", (unsigned)hr);
   DropChoice();
   HideChooser();
   if (FAILED(hr)) ShowNotSaved((DWORD)(hr & 0xFFFF));
@@ -63,6 +65,7 @@ static void SaveSound(const WCHAR* valueName) {
 // Unlock captions ready for its first row.
 static void ChooseMediaRow(int row) {
   ChosenRow = row;
+  DebugLog(u"media row %d %s", row, MediaFiles[(size_t)row].c_str());
   RenderPathCaption(MediaFiles[(size_t)row].c_str());
   if (ThemeMode) {
     PopupState = PopupThemeConfirm;

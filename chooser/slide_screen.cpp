@@ -12,9 +12,8 @@ bool LogicalSnapshot(Surface& target) {
   if (orientation == 0) return LoadSurface(target, Display, nullptr, 0, 0, 0, 0);
   Surface panel;
   if (!LoadSurface(panel, Display, nullptr, 0, 0, 0, 0)) return false;
-  // The turn that undoes the layout's: a quarter turn one way is undone by one the other way.
-  const int undo = orientation == 1 ? 4 : orientation == 4 ? 1 : 2;
-  return RotateSurface(target, panel, undo) != 0;
+  // RotateSurface's turn of an orientation is the one that takes the panel's layout to it.
+  return RotateSurface(target, panel, orientation) != 0;
 }
 
 void SlideScreen(const Surface& a, const Surface& b, int direction, DWORD sleepMs, bool fast) {

@@ -20,6 +20,7 @@
 #include "folder_list.h"
 #include "media_list.h"
 #include "row_ring.h"
+#include "slide_screen.h"
 #include "window_thread.h"
 
 namespace {
@@ -175,6 +176,33 @@ TEST_F(BrowserLists, ListsDrawThroughARingSizedFromTheScreen) {
   EXPECT_EQ(Ring.first, 40 - VisibleRows);
   MediaRowH = rowH;
   FolderRowH = folderH;
+}
+
+// The pictures of a slide are in the layout's own orientation: what is drawn at a
+// layout corner is at that corner of the snapshot, however the panel is turned.
+TEST_F(BrowserLists, SnapshotsAreInTheLayoutOrientation) {
+  Surface a, b, c, shot;
+  ASSERT_TRUE(CreateBlank(a, Display, 1, 1, 0x11, 0, 0));
+  ASSERT_TRUE(CreateBlank(b, Display, 1, 1, 0x22, 0, 0));
+  ASSERT_TRUE(CreateBlank(c, Display, 1, 1, 0x33, 0, 0));
+  for (int o : {0, 1, 2, 4}) {
+    SCOPED_TRACE(o);
+    SetOrientation(Display, o);
+    const int W = Display.logicalWidth, H = Display.logicalHeight;
+    BeginDraw(Display);
+    ClearScreen(Display, 0);
+    DrawImage(a, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImage(b, Display, W - 1, 0, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImage(c, Display, 0, H - 1, 0, 0, 0, 0, SRCCOPY, 32);
+    ASSERT_TRUE(LogicalSnapshot(shot));
+    EndDraw(Display);
+    ASSERT_EQ(shot.width, W);
+    ASSERT_EQ(shot.height, H);
+    EXPECT_EQ(shot.pixels[0], 0x1111);
+    EXPECT_EQ(shot.pixels[W - 1], 0x2222);
+    EXPECT_EQ(shot.pixels[(size_t)(H - 1) * W], 0x3333);
+  }
+  SetOrientation(Display, 0);
 }
 
 // The watch of the open folder: a file that appears in it (written by a program of the
