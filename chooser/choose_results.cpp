@@ -43,8 +43,13 @@ static bool WriteValue(const WCHAR* name, const WCHAR* path, bool emptyFirst) {
 bool SetWallpaperValue(const WCHAR* valueName, const WCHAR* path) { return WriteValue(valueName, path, true); }
 
 bool SetWallpaperFolder(const WCHAR* valueName) {
-  WCHAR path[MAX_PATH + 1];
-  swprintf(path, MAX_PATH + 1, u"%s\\", OpenFolder);
+  // The readers keep MAX_PATH characters: a folder that fills them has no room for "\\".
+  if (wcslen(OpenFolder) + 1 >= MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  WCHAR path[MAX_PATH];
+  swprintf(path, MAX_PATH, u"%s\\", OpenFolder);
   return WriteValue(valueName, path, false);
 }
 
@@ -66,7 +71,7 @@ void SetAsWallpaper(const WCHAR* bitmapFile, const WCHAR* valueName) {
 }
 
 void CropAndSave(const WCHAR* bitmapFile, const WCHAR* valueName) {
-  HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const WCHAR* path = CurrentPicturePath();
   const size_t n = path ? wcslen(path) : 0;
   if (n && path[n - 1] == u'f') {
@@ -84,7 +89,7 @@ void CropAndSave(const WCHAR* bitmapFile, const WCHAR* valueName) {
       ShowErrorBox(ChooserWnd, error, u"Image Crop Failed - %s", u"", u"Message", false);
     }
   }
-  SetCursor(old);
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }
 
 void RenderConfirmTitle(const WCHAR* title) {

@@ -250,8 +250,8 @@ static bool ConfirmReleased(int x, int y) {
       if (!value) return true;
       if (PopupState == PopupWallpaperConfirm)
         SetAsWallpaper(bitmap, value);
-      else
-        SetWallpaperFolder(value);
+      else if (!SetWallpaperFolder(value))
+        ShowNotSaved(GetLastError());
       PopupState = PopupNone;
       HideChooser();
       return true;

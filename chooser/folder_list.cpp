@@ -27,7 +27,7 @@ bool JoinFolderPath(const WCHAR* folder, const WCHAR* name, std::u16string& out)
 void LoadFolder() {
   Folders.clear();
   FolderCount = 0;
-  HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW(FolderPattern(BrowseFolder).c_str(), &found);
   if (find != INVALID_HANDLE_VALUE) {
@@ -46,7 +46,7 @@ void LoadFolder() {
   SortNames(Folders);
   FolderCount = (int)Folders.size();
   RenderListTitle(BrowseFolder);
-  SetCursor(old);
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   MediaListGeometry(FolderCount);
   BuildFolderRows();
   DebugLog(u"loaded folder");

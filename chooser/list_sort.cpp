@@ -30,7 +30,22 @@ bool FileEntryLess(const FileEntry& a, const FileEntry& b) {
   return CompareNames(x.path, y.path) < 0;
 }
 
-void SortNames(std::vector<std::u16string>& names) { std::stable_sort(names.begin(), names.end(), FolderNameLess); }
+// Each name is lowered once, not at every comparison; the order is FolderNameLess's.
+void SortNames(std::vector<std::u16string>& names) {
+  std::vector<std::pair<std::u16string, size_t>> keys(names.size());
+  for (size_t i = 0; i < names.size(); i++) {
+    keys[i].first = names[i];
+    for (char16_t& c : keys[i].first) c = WcharToLower(c);
+    keys[i].second = i;
+  }
+  const bool ascending = FolderSortAscending;
+  std::stable_sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
+    return ascending ? a.first < b.first : b.first < a.first;
+  });
+  std::vector<std::u16string> sorted(names.size());
+  for (size_t i = 0; i < keys.size(); i++) sorted[i] = std::move(names[keys[i].second]);
+  names.swap(sorted);
+}
 
 void SortFileEntries(std::vector<FileEntry>& entries) {
   std::stable_sort(entries.begin(), entries.end(), FileEntryLess);

@@ -3,6 +3,7 @@
 // VisibleRows, the ring and ListTitleImg.
 #include "media_list.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "chooser_globals.h"
@@ -16,71 +17,79 @@ bool IsCurrentKind(const WCHAR* name) { return ThemeMode ? IsThemeFile(name) : I
 
 static bool IsDirectory(const WIN32_FIND_DATAW& found) { return found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY; }
 
-int FindMediaFolders(const WCHAR* folder) {
+// A folder that holds files of the current kind, with those files' paths.
+struct FoundFolder {
+  std::u16string folder;
+  std::vector<std::u16string> files;
+};
+
+// One walk finds the folders and their files together: reading each folder a second time
+// for its files would double the search of a large tree.
+static int FindMedia(const WCHAR* folder, std::vector<FoundFolder>* found) {
   const std::u16string pattern = FolderPattern(folder);
   DebugLog(u"ds:%s", pattern.c_str());
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return 0;
-  int count = 0;
+  FoundFolder here{folder, {}};
   // The subfolders are searched once this folder's search is closed, so a deep tree holds
   // one search open, not one per level.
   std::vector<std::u16string> subfolders;
   do {
-    if (IsDirectory(found)) {
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
-      std::u16string sub;
-      if (JoinFolderPath(folder, found.cFileName, sub))
-        subfolders.push_back(sub);
+    std::u16string path;
+    const bool fits = JoinFolderPath(folder, data.cFileName, path);
+    if (IsDirectory(data)) {
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
+      if (fits)
+        subfolders.push_back(path);
       else
-        LogPrint(u"path too long, not searched: %s\\%s", folder, found.cFileName);
-    } else if (count == 0 && IsCurrentKind(found.cFileName)) {
-      MediaFolders.push_back(folder);
-      DebugLog(u"sf:%s", folder);
-      count = 1;
+        LogPrint(u"path too long, not searched: %s\\%s", folder, data.cFileName);
+    } else if (IsCurrentKind(data.cFileName)) {
+      if (fits)
+        here.files.push_back(path);
+      else
+        LogPrint(u"path too long, not listed: %s\\%s", folder, data.cFileName);
     }
-  } while (FindNextFileW(find, &found));
+  } while (FindNextFileW(find, &data));
   FindClose(find);
+  int count = 0;
+  if (!here.files.empty()) {
+    MediaFolders.push_back(here.folder);
+    DebugLog(u"sf:%s", folder);
+    if (found) found->push_back(std::move(here));
+    count = 1;
+  }
   for (const std::u16string& sub : subfolders) {
     DebugLog(u"s:%s", sub.c_str());
-    count += FindMediaFolders(sub.c_str());
+    count += FindMedia(sub.c_str(), found);
   }
   return count;
 }
 
+int FindMediaFolders(const WCHAR* folder) { return FindMedia(folder, nullptr); }
+
 int SearchMediaFiles(const WCHAR* root) {
   MediaFolders.clear();
-  FindMediaFolders(root);
-  SortNames(MediaFolders);
-  for (const std::u16string& folder : MediaFolders) {
-    const std::u16string pattern = FolderPattern(folder.c_str());
-    DebugLog(u"search:%s", pattern.c_str());
-    std::vector<std::u16string> files;
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) continue;
-    do {
-      if (IsDirectory(found) || !IsCurrentKind(found.cFileName)) continue;
-      std::u16string path;
-      if (!JoinFolderPath(folder.c_str(), found.cFileName, path)) {
-        LogPrint(u"path too long, not listed: %s\\%s", folder.c_str(), found.cFileName);
-        continue;
-      }
-      DebugLog(u"mf:%s", path.c_str());
-      files.push_back(path);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    SortNames(files);
-    MediaFiles.insert(MediaFiles.end(), files.begin(), files.end());
+  std::vector<FoundFolder> found;
+  FindMedia(root, &found);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const FoundFolder& a, const FoundFolder& b) { return FolderNameLess(a.folder, b.folder); });
+  MediaFolders.clear();
+  for (FoundFolder& f : found) {
+    MediaFolders.push_back(f.folder);
+    DebugLog(u"search:%s", FolderPattern(f.folder.c_str()).c_str());
+    SortNames(f.files);
+    for (const std::u16string& path : f.files) DebugLog(u"mf:%s", path.c_str());
+    MediaFiles.insert(MediaFiles.end(), f.files.begin(), f.files.end());
   }
   return (int)MediaFiles.size();
 }
 
 void LoadMediaList() {
   MediaFiles.clear();
-  HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   MediaCount = SearchMediaFiles(OpenFolder);
-  SetCursor(old);
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   MediaListGeometry(MediaCount);
   WCHAR title[MAX_PATH + 16];
   swprintf(title, MAX_PATH + 16, u"%s (%d)", OpenFolder, MediaCount);
