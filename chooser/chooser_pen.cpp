@@ -219,8 +219,7 @@ static void EnterFolder(int row, int x) {
     SlideToBrowse();
 }
 
-// A popup menu opens: it slides up from its rest position.
-static void OpenMenu(BYTE popup) {
+void OpenMenu(BYTE popup) {
   PopupState = popup;
   MenuOpen = 1;
   MenuTop = Layout.menuRestTop;

@@ -14,6 +14,8 @@ void PenDown(int x, int y);
 void PenUp(int x, int y);
 void PopupPenDown(int x, int y);
 void MenuCommand(int row);
+// A popup menu opens (PopupState := popup): it slides up from its rest position.
+void OpenMenu(BYTE popup);
 // The corner box (a release within 20 pixels of the top right corner): out of sight
 // without the hide slide and without bringing the settings program forward.
 void CornerBox();

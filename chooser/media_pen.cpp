@@ -72,10 +72,7 @@ static void ChooseMediaRow(int row) {
     RenderConfirmTitle(Texts.LoadThisTheme);
   } else {
     RenderButtonCaptions(Texts.Lock, Texts.Unlock);
-    PopupState = PopupSoundMenu;
-    MenuOpen = 1;
-    MenuTop = Layout.menuRestTop;
-    RenderPopupRows();
+    OpenMenu(PopupSoundMenu);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "choose_results.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
+#include "chooser_unit_support.h"
 #include "device_fixture.h"
 #include "folder_list.h"
 #include "media_list.h"
@@ -28,19 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Eventually;
 
-class BrowserLists : public testsupport::DeviceTest {
+class BrowserLists : public chooserunit::ChooserWindowTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"ChooserListsTest";
-    RegisterClassW(&wc);
-    ChooserWnd = CreateWindowExW(0, wc.lpszClassName, u"", 0, 0, 0, 480, 800, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(ChooserWnd, nullptr);
-    ASSERT_EQ(InitDisplayForTests(Display, 480, 800, 1, 0, nullptr), 1);
-    sysWidth = 480;
-    sysHeight = 800;
+    ChooserWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     CaptionFontH = ScaleForDisplay(15);
     RowsInView = 800 / MediaRowH - 2;
     ThemeMode = 0;
@@ -54,10 +47,7 @@ class BrowserLists : public testsupport::DeviceTest {
   }
   void TearDown() override {
     UnwatchFolder();
-    DestroyWindow(ChooserWnd);
-    ChooserWnd = nullptr;
-    ReleaseDisplay(Display);
-    DeviceTest::TearDown();
+    ChooserWindowTest::TearDown();
   }
   std::string Host(const std::string& rel) { return dev().root() + "/fs/" + rel; }
   void File(const std::string& rel) {

@@ -9,6 +9,7 @@
 #include "chooser_layout.h"
 #include "chooser_modes.h"
 #include "chooser_pen.h"
+#include "chooser_unit_support.h"
 #include "chooser_wndproc.h"
 #include "device_fixture.h"
 #include "status_icons.h"
@@ -16,19 +17,11 @@
 
 namespace {
 
-class WindowRules : public testsupport::DeviceTest {
+class WindowRules : public chooserunit::ChooserWindowTest {
  protected:
   void SetUp() override {
-    DeviceTest::SetUp();
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"ChooserRulesTest";
-    RegisterClassW(&wc);
-    ChooserWnd = CreateWindowExW(0, wc.lpszClassName, u"", 0, 0, 0, 480, 800, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(ChooserWnd, nullptr);
-    ASSERT_EQ(InitDisplayForTests(Display, 480, 800, 1, 0, nullptr), 1);
-    sysWidth = 480;
-    sysHeight = 800;
+    ChooserWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     ViewMode = ThumbnailGrid;
     PopupState = PopupNone;
     MenuOpen = 0;
@@ -39,10 +32,7 @@ class WindowRules : public testsupport::DeviceTest {
   }
   void TearDown() override {
     KillAllTimer();
-    DestroyWindow(ChooserWnd);
-    ChooserWnd = nullptr;
-    ReleaseDisplay(Display);
-    DeviceTest::TearDown();
+    ChooserWindowTest::TearDown();
   }
   // A key press and release as the window procedure gets them.
   bool KeyScrolls(UINT vk) {
