@@ -3,19 +3,18 @@
 // the popup and menu state, and (through the views) the folders and the view.
 #include "chooser_pen.h"
 
+#include "choose_results.h"
 #include "chooser_frame.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
 #include "chooser_main.h"
 #include "chooser_modes.h"
-#include "gesture.h"
-#include "choose_results.h"
 #include "folder_list.h"
+#include "gesture.h"
 #include "later_views.h"
 #include "list_scroll.h"
 #include "list_slides.h"
 #include "media_pen.h"
-#include "text_render.h"
 #include "thumbnail_worker.h"
 
 static int S(int n) { return ScaleForDisplay(n); }

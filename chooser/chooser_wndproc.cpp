@@ -9,11 +9,11 @@
 #include "chooser_layout.h"
 #include "chooser_modes.h"
 #include "chooser_pen.h"
+#include "folder_list.h"
 #include "gesture.h"
 #include "later_views.h"
 #include "list_scroll.h"
 #include "media_list.h"
-#include "folder_list.h"
 #include "status_icons.h"
 
 using namespace ChooserTimer;
