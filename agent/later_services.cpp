@@ -43,14 +43,6 @@ void ExportTasks(int) {
   NOT_STARTED("ExportTasks");
 }
 
-void UnreadMessageAction(const WCHAR*, int) {
-  NOT_STARTED("UnreadMessageAction");
-}
-
-void ExportLastEmail() {
-  NOT_STARTED("ExportLastEmail");
-}
-
 void RegisterSNAPI() {
   NOT_STARTED("RegisterSNAPI");
 }

@@ -25,8 +25,8 @@ bool IsAptExportBusy();
 void PulseAptTrigger();
 void SubNotify(int folder, int on);
 void ExportTasks(int count);
-void UnreadMessageAction(const WCHAR* account, int action);
-void ExportLastEmail();
+// Message export and actions: msg_export.h.
+#include "msg_export.h"
 
 // State-store watchers.
 void RegisterSNAPI();

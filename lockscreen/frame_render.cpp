@@ -10,6 +10,7 @@
 #include "status_bar.h"
 #include "text_render.h"
 #include "transforms.h"
+#include "unread_icons.h"
 #include "vigil_link.h"
 #include "wallpaper.h"
 
@@ -126,10 +127,7 @@ static void DrawWeather(int a) {
 }
 
 static void DrawUnreadRow(int a) {
-  int x = NoticeStartX;
-  int last = std::min<int>(UnreadIconCount, UnreadKindCount - 1);
-  for (int k = last; k >= 0; k--) {
-    if (!UnreadCount[k]) continue;
+  WalkUnreadIcons([&](int k, int x) {
     int c = MinAlpha(a, NoticeAlpha[k]);
     DrawImage(NoticeImg, Display, x, NoticeY, NoticeW, 0, k * NoticeW, 0, RopColorKey, c);
     int badgeX = x + S(10), badgeY = NoticeY + S(17);
@@ -141,10 +139,10 @@ static void DrawUnreadRow(int a) {
     if (UnreadPressed[k])
       DrawImage(PPressedImg, Display, x + (NoticeW - PPressedImg.width) / 2,
                 NoticeY + (NoticeImg.height - PPressedImg.height) / 2, 0, 0, 0, 0, RopBlend, a);
-    x -= (int)(NoticeW * 1.2);
     if (NoticeAlpha[k] < 22) NoticeAlpha[k] = (BYTE)std::min(22, NoticeAlpha[k] + 2);
     if (NotifyIconAlpha[k] < 32) NotifyIconAlpha[k] = (BYTE)std::min(32, NotifyIconAlpha[k] + 2);
-  }
+    return false;
+  });
 }
 
 void DrawClock(int c) {
@@ -259,7 +257,7 @@ void AnimateTick() {
   StepPulseCounters();
   if (LastCallShown || ACOnline || (GifEndless && GifFrames >= 2) || ClockAlpha != 32 || MusicPanelShown ||
       MusicPanelAlpha <= 31 || BatteryViewAlpha <= 31 || ApptAlpha <= 31 || !knobAtStart ||
-      BannerPos > -(double)BannerImg.width || ScreenState != ScreenNormal)
+      BannerPos > -(double)BannerImg.width || ScreenState != ScreenNormal || PopupAlpha != 0)
     stop = false;
   // The knob's own motion (drag, key slide, fling, spring-back) is stepped by the frame
   // timer: it must not stop under a moving knob.

@@ -1,5 +1,5 @@
 // Entries of the screens built on top of the shell. Each logs once that it is not built;
-// the few that own a piece of state the shell relies on (the popup closers leave the popup
+// the few that own a piece of state the shell relies on (the prompt's closer leaves its
 // state, the layout places the slider) keep that state sound in the meantime.
 #include "later_screens.h"
 
@@ -33,16 +33,8 @@ bool TouchMusicPanel() {
   NOT_BUILT("TouchMusicPanel");
   return false;
 }
-bool TouchUnreadIcons() {
-  NOT_BUILT("TouchUnreadIcons");
-  return false;
-}
 bool TouchPressBand() {
   NOT_BUILT("TouchPressBand");
-  return false;
-}
-bool TouchPopupBox() {
-  NOT_BUILT("TouchPopupBox");
   return false;
 }
 bool TouchShutDownCancel() {
@@ -54,7 +46,12 @@ void TouchScreenControls() {
   if (ScreenState == ScreenDialing) return TouchDialingButton();
   NOT_BUILT("TouchScreenControls");
 }
-void TapLockScreen() { NOT_BUILT("TapLockScreen"); }
+// Taps on the unread icons are built; the clock, the music panel and the appointments
+// are not.
+void TapLockScreen() {
+  if (TapUnreadIcons()) return;
+  NOT_BUILT("TapLockScreen");
+}
 void ButtonReleased() {
   if (ScreenState == ScreenPassword) return PasswordPadPenUp();
   if (ScreenState == ScreenCaller || ScreenState == ScreenDialing) return CallButtonsReleased();
@@ -66,11 +63,9 @@ void PlayLockSound() { NOT_BUILT("PlayLockSound"); }
 void PlayUnlockSound() { NOT_BUILT("PlayUnlockSound"); }
 void OpenCallLog() { NOT_BUILT("OpenCallLog"); }
 void OpenPhone() { NOT_BUILT("OpenPhone"); }
-void OpenMessaging(int) { NOT_BUILT("OpenMessaging"); }
 void OpenFlexMail() { NOT_BUILT("OpenFlexMail"); }
 void OpenWindowsLive() { NOT_BUILT("OpenWindowsLive"); }
 void OpenTasks() { NOT_BUILT("OpenTasks"); }
-void RefreshNotification() { NOT_BUILT("RefreshNotification"); }
 void LoadNextAlarm() { NOT_BUILT("LoadNextAlarm"); }
 void UpdateAlarmText() { NOT_BUILT("UpdateAlarmText"); }
 void LoadAppointments() { NOT_BUILT("LoadAppointments"); }
@@ -89,53 +84,6 @@ void FormatDuration(DWORD seconds, WCHAR* buffer, int size) {
   swprintf(buffer, size, u"%d:%02d", (int)(seconds / 60), (int)(seconds % 60));
 }
 
-// The popups cannot open before their loaders exist; the closers still leave the popup
-// state so that a late message never strands the window in a popup state.
-static void LeavePopupState(BYTE state) {
-  if (ScreenState == state) ScreenState = ScreenNormal;
-  PopupAlpha = 0;
-}
-void Notify2Normal() {
-  NOT_BUILT("Notify2Normal");
-  LeavePopupState(ScreenNotify);
-}
-void Msg2Normal() {
-  NOT_BUILT("Msg2Normal");
-  LeavePopupState(ScreenMsg);
-}
-void Task2Normal() {
-  NOT_BUILT("Task2Normal");
-  LeavePopupState(ScreenTask);
-}
-void MissedCall2Normal() {
-  NOT_BUILT("MissedCall2Normal");
-  LeavePopupState(ScreenMissedCall);
-}
-void AllToNormal() {
-  NOT_BUILT("AllToNormal");
-  Notify2Normal();
-  Msg2Normal();
-  Task2Normal();
-  MissedCall2Normal();
-}
-void UnloadNtGfx() { NOT_BUILT("UnloadNtGfx"); }
-void UnloadMsgGfx() { NOT_BUILT("UnloadMsgGfx"); }
-void UnloadTaskGfx() { NOT_BUILT("UnloadTaskGfx"); }
-void UnloadMissedCallGfx() { NOT_BUILT("UnloadMissedCallGfx"); }
-bool LoadNtGfx() {
-  NOT_BUILT("LoadNtGfx");
-  return false;
-}
-bool LoadMsgGfx(const WCHAR*) {
-  NOT_BUILT("LoadMsgGfx");
-  return false;
-}
-void DismissNotify() { NOT_BUILT("DismissNotify"); }
-bool RemoveNotification() {
-  NOT_BUILT("RemoveNotification");
-  return false;
-}
-
 void StartVolumeControl() { NOT_BUILT("StartVolumeControl"); }
 void VolumeControl2Normal() { NOT_BUILT("VolumeControl2Normal"); }
 void DragVolumeControl(int, int) { NOT_BUILT("DragVolumeControl"); }
@@ -150,10 +98,18 @@ bool LoadPtGfx(BYTE) {
   return false;
 }
 void UnloadPtGfx(bool) { NOT_BUILT("UnloadPtGfx"); }
+// The prompt cannot open before its loader exists; its closer still leaves its state.
+void Pt2Normal() {
+  NOT_BUILT("Pt2Normal");
+  if (ScreenState == ScreenPt || ScreenState == ScreenPtOverApp) {
+    PopupAlpha = 0;
+    ScreenState = ScreenNormal;
+  }
+}
+void DrawPtButtons(int) { NOT_BUILT("DrawPtButtons"); }
 
 // The frame's layers of the screens not built yet: their frames stay the lock screen's
 // layers or an unchanged back buffer.
-void DrawPopup(int) {}
 void DrawVolumeControl() { NOT_BUILT("DrawVolumeControl"); }
 void DrawInCallVolume() { NOT_BUILT("DrawInCallVolume"); }
 void DrawShutDown(int) { NOT_BUILT("DrawShutDown"); }

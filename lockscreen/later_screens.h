@@ -12,9 +12,8 @@
 void KeyDown(UINT vk, LPARAM data);
 void KeyUp(UINT vk);
 bool TouchMusicPanel();      // the music panel's buttons and volume bar
-bool TouchUnreadIcons();     // the unread icon row
+#include "unread_icons.h"  // the unread icon row
 bool TouchPressBand();       // the band above the bottom curtain (taps on the lock screen)
-bool TouchPopupBox();        // an open popup's box
 void TouchCallButtons();     // the call screen's buttons without slide to answer
 bool TouchShutDownCancel();  // the power-off screen's cancel button
 void TouchScreenControls();  // the controls of the pads, overlays and prompts
@@ -49,11 +48,11 @@ void PlayLockSound();
 void PlayUnlockSound();
 void OpenCallLog();
 void OpenPhone();
-void OpenMessaging(int type);
 void OpenFlexMail();
 void OpenWindowsLive();
 void OpenTasks();
-void RefreshNotification();
+// The message kinds' and the reminder's launchers: launchers.h.
+#include "launchers.h"
 
 // Clock, info lines, status bar, weather, music.
 void LoadClock();
@@ -95,20 +94,8 @@ void DrawPadStatus(const WCHAR* text);
 void UnloadPadStatus();
 void FormatDuration(DWORD seconds, WCHAR* buffer, int size);
 
-// Popups.
-void AllToNormal();
-void Notify2Normal();
-void Msg2Normal();
-void Task2Normal();
-void MissedCall2Normal();
-void UnloadNtGfx();
-void UnloadMsgGfx();
-void UnloadTaskGfx();
-void UnloadMissedCallGfx();
-bool LoadNtGfx();
-bool LoadMsgGfx(const WCHAR* key);
-void DismissNotify();
-bool RemoveNotification();
+// Popups: popup.h.
+#include "popup.h"
 
 // Overlays, power-off screen, busy-SMS prompt.
 void StartVolumeControl();
@@ -119,9 +106,10 @@ void StartShutDown();
 void ShutDown2Normal(bool noAnimation);
 bool LoadPtGfx(BYTE state);
 void UnloadPtGfx(bool restoreWallpaper);
+void Pt2Normal();
+void DrawPtButtons(int alpha);  // the prompt's buttons on the popup layer
 
 // Drawing entries of those screens, called by the frame (frame_render.h).
-void DrawPopup(int alpha);
 void DrawCallScreen(int alpha);
 void DrawVolumeControl();
 void DrawInCallVolume();

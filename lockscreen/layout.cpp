@@ -31,6 +31,7 @@ static void LayoutBottomBand() {
   BatteryBarX = sysWidth - S(18);
   BannerY = sysHeight - StatusFontHeight;
   NoticeStartX = sysWidth - S(30);
+  DebugLog(u"Notices from %d,%d..%d w %d", NoticeStartX, NoticeY, NoticeBottomY, NoticeW);
   SliderTextX = SliderTrackX + KnobWidth + (SliderTrackImg.width - KnobWidth - SliderTextImg.width) / 2;
   SliderTextY = SliderY + (SliderTrackImg.height - SliderTextImg.height) / 2;
   if (Slide2End) {

@@ -9,7 +9,7 @@ int BatteryIconX = 0, BatteryBarX = 0, TopCentreIconX = 0;
 int ClockX = 0, ClockBgX = 0, AmPmHandX = 0, HourHandX = 0, MinuteHandX = 0, SecondHandX = 0, ClockHeight = 0;
 int InfoTopY = 0, DateX = 0, AlarmX = 0, AlarmY = 0, ApptTopY = 0, LastCallY = 0;
 int PlayX = 0, ForwardX = 0, BackwardX = 0, MusicButtonsY = 0, MusicBarY = 0;
-int PopupX = 0, PopupY = 0, PopupIconX = 0, PopupIconY = 0;
+int PopupX = 0, PopupY = 0, PopupIconX = 0, PopupIconY = 0, PopupIconSrcX = 0;
 int BatteryY = 0, Battery1X = 0, Battery2X = 0, Battery3X = 0;
 int VcBarLeftX = 0, VcTopY = 0, VcBarRightX = 0, VcBarX = 0, VcPanelX = 0, VcButtonY = 0, VcButtonBottomY = 0;
 int PictureX = 0, PictureY = 0, CallerLineX = 0, CallerNumberX = 0, CallerSecondY = 0;

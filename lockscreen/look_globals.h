@@ -20,7 +20,7 @@ extern int ClockX, ClockBgX, AmPmHandX, HourHandX, MinuteHandX, SecondHandX, Clo
 extern int InfoTopY, DateX, AlarmX, AlarmY, ApptTopY, LastCallY;
 extern int PlayX, ForwardX, BackwardX, MusicButtonsY, MusicBarY;  // BarX, MusicBarButtonY: slider.cpp
 extern int BarX, MusicBarButtonY;
-extern int PopupX, PopupY, PopupIconX, PopupIconY;
+extern int PopupX, PopupY, PopupIconX, PopupIconY, PopupIconSrcX;
 extern int BatteryY, Battery1X, Battery2X, Battery3X;
 extern int VcBarLeftX, VcTopY, VcBarRightX, VcBarX, VcPanelX, VcButtonY, VcButtonBottomY;
 extern int PictureX, PictureY, CallerLineX, CallerNumberX, CallerSecondY;

@@ -166,4 +166,12 @@ uint32_t DeviceTick() {
   return (uint32_t)(ce::HostMonoMs() - __atomic_load_n(&g_page->tickBase, __ATOMIC_ACQUIRE));
 }
 
+uint64_t DeviceUtcFileTime() {
+  const int64_t kUnixEpochIn1601Ms = 11644473600000LL;
+  int64_t utc = ce::HostRealMs() + (g_page ? __atomic_load_n(&g_page->wallOffset, __ATOMIC_ACQUIRE) : 0);
+  return (uint64_t)(utc + kUnixEpochIn1601Ms) * 10000;
+}
+
+int32_t DeviceTzBias() { return g_page ? g_page->tzBias : 0; }
+
 }  // namespace sim

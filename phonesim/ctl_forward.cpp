@@ -27,4 +27,11 @@ int ForwardCtlArgs(wire::Op op, int argc, char** argv) {
   return RunCtlOnDevice(op, w, argc > 0 ? argv[0] : "ctl");
 }
 
+std::vector<std::string> ReadCtlArgs(wire::Reader& req) {
+  uint32_t argc = req.u32();
+  std::vector<std::string> args;
+  for (uint32_t i = 0; i < argc && i < 16 && !req.failed(); i++) args.push_back(req.str8());
+  return args;
+}
+
 }  // namespace sim

@@ -108,6 +108,9 @@ uint32_t Spawn(const std::u16string& cePath, const std::u16string& args, int nSh
   err = 0;
   std::u16string ce;
   std::string host = Resolve(cePath, ce, err);
+  // A bare program name is the Windows folder's, as on the device.
+  if (host.empty() && cePath.find_first_of(u"\\/") == std::u16string::npos)
+    host = Resolve(u"\\Windows\\" + cePath, ce, err);
   if (host.empty()) {
     LogEvent("run %s failed: not found", Quote(cePath).c_str());
     return 0;

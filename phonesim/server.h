@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ipc/wire.h"
 
@@ -68,6 +69,10 @@ void LogEvent(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // The device clock, as every program sees it.
 uint32_t DeviceTick();
+// The device's UTC as a FILETIME (100 ns since 1601), and its time-zone bias in minutes
+// (UTC = local + bias).
+uint64_t DeviceUtcFileTime();
+int32_t DeviceTzBias();
 // The device root folder (absolute, no trailing slash).
 const std::string& DeviceRoot();
 
@@ -86,6 +91,8 @@ typedef int (*CtlVerb)(int argc, char** argv);
 int RunCtlOnDevice(wire::Op op, const wire::Writer& req, const char* verb);
 // The same with the verb's whole command line as the request (u32 count, then each word).
 int ForwardCtlArgs(wire::Op op, int argc, char** argv);
+// The daemon's side of ForwardCtlArgs: the words (at most 16).
+std::vector<std::string> ReadCtlArgs(wire::Reader& req);
 struct CtlCommand {
   CtlCommand(const char* verb, const char* usage, CtlVerb run);
 };

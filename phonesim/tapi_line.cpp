@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ce.h"
+#include "call_log.h"
 #include "pim_contacts.h"
 #include "registry_store.h"
 #include "server.h"
@@ -255,6 +256,9 @@ void Disconnect(CallRec& c, uint32_t mode) {
   LogEvent("call disconnected id=%u reason=%s%s", c.id, word, missed ? " missed" : "");
   SetState(c, LINECALLSTATE_DISCONNECTED, mode);
   SetState(c, LINECALLSTATE_IDLE);
+  if (c.media & LINEMEDIAMODE_INTERACTIVEVOICE)
+    CallLogAdd(c.withheld ? u"" : c.number, c.name,
+               (c.inbound ? 0 : kCallLogOutgoing) | (c.everConnected ? kCallLogConnected : 0));
   if (missed) {
     DWORD n = 0;
     SimRegGetDword(HKEY_CURRENT_USER, kPhoneKey, u"Missed Call Count", &n);

@@ -52,3 +52,9 @@
 #if __has_include("cenls.h")
 #include "cenls.h"
 #endif
+#if __has_include("cemapi.h")
+#include "cemapi.h"
+#endif
+#if __has_include("cedb.h")
+#include "cedb.h"
+#endif

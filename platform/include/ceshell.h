@@ -48,3 +48,58 @@ BOOL SHChangeNotifyRegister(HWND hwnd, SHCHANGENOTIFYENTRY* entry);
 // Drops every watch of the window; FALSE when it had none.
 BOOL SHChangeNotifyDeregister(HWND hwnd);
 void SHChangeNotifyFree(FILECHANGENOTIFY* notify);
+
+// ---- notifications ---------------------------------------------------------------------
+// The shell's notifications (the bubbles of new messages and reminders) are kept by the
+// shell: each has a class id and a number, and shows as the key
+// HKLM "System\State\Shell\Notifications\{class id}\<number>" while it is up.
+
+#define SHNF_STRAIGHTTOTRAY 0x00000001
+#define SHNF_CRITICAL 0x00000002
+#define SHNF_FORCEMESSAGE 0x00000008
+#define SHNF_DISPLAYON 0x00000010
+#define SHNF_SILENT 0x00000020
+#define SHNUM_PRIORITY 0x0001
+#define SHNUM_DURATION 0x0002
+#define SHNUM_ICON 0x0004
+#define SHNUM_HTML 0x0008
+#define SHNUM_TITLE 0x0010
+#define SHNUM_SOFTKEYS 0x0020
+#define SHNUM_TODAYKEY 0x0040
+#define SHNUM_TODAYEXEC 0x0080
+#define SHNUM_SOFTKEYCMDS 0x0100
+#define SHNUM_FLAGS 0x0200
+
+struct SHNOTIFICATIONDATA {
+  DWORD cbStruct;
+  DWORD dwID;
+  int npPriority;
+  DWORD csDuration;
+  HANDLE hicon;
+  DWORD grfFlags;
+  CLSID clsid;
+  HWND hwndSink;
+  LPCWSTR pszHTML;
+  LPCWSTR pszTitle;
+  LPARAM lParam;
+  LPCWSTR pszTodaySK;
+  LPCWSTR pszTodayExec;
+};
+// The structure's size on the device (what its programs pass in cbStruct).
+#define SHNOTIFICATIONDATA_DEVICE_SIZE 88
+
+// Takes the notification of that class and number away (its key goes). E_INVALIDARG for
+// a null class id, E_FAIL when there is no such notification.
+HRESULT SHNotificationRemove(const CLSID* clsid, DWORD id);
+// Changes the parts of a notification that the mask names; only SHNUM_FLAGS is kept here
+// (with SHNF_DISPLAYON the shell shows its bubble again). E_FAIL when there is none.
+HRESULT SHNotificationUpdate(DWORD updateMask, SHNOTIFICATIONDATA* data);
+// Parses "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" (hex digits of either case);
+// CO_E_CLASSSTRING for anything else.
+#ifndef CO_E_CLASSSTRING
+#define CO_E_CLASSSTRING ((HRESULT)0x800401F3)
+#endif
+HRESULT CLSIDFromString(LPCWSTR text, CLSID* clsid);
+// The braced form of a guid, upper-case hex, into out (39 characters with the
+// terminator); returns the characters written with the terminator, 0 when cch is short.
+int StringFromGUID2(REFGUID guid, LPWSTR out, int cch);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ce.h"
+#include "notify_window.h"
 
 namespace {
 
@@ -283,6 +284,7 @@ int main() {
   MenuWorkerWnd = CreateWindowExW(WS_EX_TOPMOST, u"menu_worker", u"", WS_VISIBLE | WS_POPUP, 0, sh - bar, sw, bar,
                                   nullptr, nullptr, nullptr, nullptr);
   if (!DesktopWnd || !TaskBarWnd || !MenuWorkerWnd) return 1;
+  CreateNotifyWindow();
   // Programs the device started before the shell keep the front.
   HWND front = GetForegroundWindow();
   if (!front || front == DesktopWnd || front == TaskBarWnd || front == MenuWorkerWnd) {

@@ -1,0 +1,40 @@
+// Taps on the unread icons: the pen down presses the icon under it, a tap (a firm press
+// that stayed put) on the pressed icon opens its kind. The lock window's thread; changes
+// UnreadPressed and the press.
+#include "unread_icons.h"
+
+#include <cstdlib>
+
+#include "popup.h"
+#include "slider.h"
+
+static int S(int n) { return ScaleForDisplay(n); }
+
+bool TouchUnreadIcons() {
+  for (int kind = 0; kind < UnreadKindCount; kind++) UnreadPressed[kind] = 0;
+  bool hit = false;
+  WalkUnreadIcons([&](int kind, int x) {
+    hit = PenX >= x && PenX < x + NoticeW && PenY >= NoticeY && PenY < NoticeBottomY;
+    if (hit) {
+      UnreadPressed[kind] = 1;
+      PressTick = GetTickCount();
+      PressX = PenX;
+      PressY = PenY;
+    }
+    return hit;
+  });
+  return hit;
+}
+
+bool TapUnreadIcons() {
+  bool tap = IsFirmPress() && std::abs(PressX - PenX) < S(20) && std::abs(PressY - PenY) < S(20);
+  if (!tap || PenY <= NoticeY || PenY >= NoticeBottomY) return false;
+  int chosen = -1;
+  WalkUnreadIcons([&](int kind, int x) {
+    if (UnreadPressed[kind] && PenX > x && PenX < x + NoticeW) chosen = kind;
+    return chosen >= 0;
+  });
+  if (chosen < 0) return false;
+  UnreadAction(chosen);
+  return true;
+}
