@@ -133,4 +133,54 @@ TEST_F(PopupE2eTest, DismissingTheReminderClosesTheShellsBubble) {
   EXPECT_TRUE(LogHas("Nt Unloading gfx")) << ToviLog();
 }
 
+TEST_F(PopupE2eTest, SlidingOnTheReminderShowsTheShellsBubbleAgain) {
+  SetByte(RegValue::LockNotification, 1);
+  locke2e::FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"reminder", "add", "Dentist"}).status, 0);
+  ASSERT_TRUE(PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_ShowNotification, 1, 0));
+  WaitPopup();
+  DragKnobToTheEnd();
+  EXPECT_TRUE(dev().WaitForEvent(
+      "notification update clsid={15F11F90-8A5F-454C-89FC-BA9B7AAB0CAD} id=1 mask=0x200 flags=0x38"))
+      << dev().EventsLog() << ToviLog();
+}
+
+// Without the previews a tap on the e-mail icon only chooses it; the slide opens the inbox
+// of the account of the last e-mail, its name one quoted argument without its own quotes.
+TEST_F(PopupE2eTest, TheEmailIconsTargetOpensTheLastAccountsInbox) {
+  locke2e::FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(dev().Ctl({"mail", "new", "My \"Mail\"", "Eve", "Lunch"}).status, 0);
+  ASSERT_TRUE(PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_CHANGE_MESSAGINGTOTALEMAILUNREAD, 1, 0));
+  ASSERT_TRUE(LogHas("WM_CHANGE_MESSAGINGTOTALEMAILUNREAD 1")) << ToviLog();
+  std::string log = ToviLog();
+  int x, top, bottom, w;
+  ASSERT_EQ(sscanf(log.c_str() + log.rfind("Notices from "), "Notices from %d,%d..%d w %d", &x, &top, &bottom, &w), 4);
+  Press(x + w / 2, (top + bottom) / 2, 100);
+  ASSERT_TRUE(LogHas("UnreadAction 4")) << ToviLog();
+  DragKnobToTheEnd();
+  EXPECT_TRUE(dev().WaitForEvent("tmail started -service \"My Mail\" -open \"inbox\"", 15)) << dev().EventsLog();
+  EXPECT_EQ(agent.Count(WM_OpenMessage), 0);
+}
+
+// A program in the SMS launcher slot takes the place of the messaging program, also
+// with the previews on.
+TEST_F(PopupE2eTest, TheLauncherSlotOpensTheSmsPopupsTarget) {
+  SetByte(RegValue::LockNotification, 1);
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::PixaEXE, u"2File", u"\\Windows\\probe.exe"), S_OK);
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::PixaEXE, u"2Parameters", u"-hide"), S_OK);
+  locke2e::FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::SMS, RegValue::Subject, u"Hi"), S_OK);
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::SMS, RegValue::Sender, u"Ann"), S_OK);
+  HWND tovi = FindWindowW(kToviClass, kToviTitle);
+  ASSERT_TRUE(PostMessageW(tovi, WM_CHANGE_MESSAGINGSMSUNREAD, 1, 0));
+  ASSERT_TRUE(PostMessageW(tovi, WM_ShowMessage, 0, 0));
+  WaitPopup();
+  DragKnobToTheEnd();
+  EXPECT_TRUE(dev().WaitForEvent("run \"\\\\Windows\\\\probe.exe\" \"-hide\"", 15)) << dev().EventsLog();
+  EXPECT_EQ(agent.Count(WM_OpenMessage), 0);
+}
+
 }  // namespace
