@@ -63,6 +63,19 @@ void SetExportText(HKEY key, const WCHAR* name, const WCHAR* text) {
   RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)buffer, (DWORD)((n + 1) * sizeof(WCHAR)));
 }
 
+// Runs fn on the columns {PR_MESSAGE_FLAGS, PR_ENTRYID} of the newest unread message.
+template <class F>
+void WithNewestUnreadEntry(IMsgStore* store, F fn) {
+  SizedSPropTagArray(2, columns) = {2, {PR_MESSAGE_FLAGS, PR_ENTRYID}};
+  IMAPITable* table = OpenInboxTable(store, (LPSPropTagArray)&columns);
+  if (!table) return;
+  if (LPSRowSet rows = NextUnreadRow(table, 0, 1, PR_ENTRYID)) {
+    fn(rows->aRow[0].lpProps);
+    FreeProws(rows);
+  }
+  table->Release();
+}
+
 // The store's action, run on one store of the account.
 void RunAction(IMsgStore* store, const WCHAR* account, int action) {
   if (action == ExportMessageAction)
@@ -157,38 +170,26 @@ void ExportMessage(IMsgStore* store, const WCHAR* account) {
 }
 
 void OpenMessage(IMsgStore* store) {
-  SizedSPropTagArray(2, columns) = {2, {PR_MESSAGE_FLAGS, PR_ENTRYID}};
-  IMAPITable* table = OpenInboxTable(store, (LPSPropTagArray)&columns);
-  if (!table) return;
-  if (LPSRowSet rows = NextUnreadRow(table, 0, 1, PR_ENTRYID)) {
-    const SBinary& eid = rows->aRow[0].lpProps[1].Value.bin;
-    MailDisplayMessage(eid.cb, (LPENTRYID)eid.lpb);
-    FreeProws(rows);
-  }
-  table->Release();
+  WithNewestUnreadEntry(store, [](const SPropValue* p) {
+    MailDisplayMessage(p[1].Value.bin.cb, (LPENTRYID)p[1].Value.bin.lpb);
+  });
 }
 
 void MarkReadMessage(IMsgStore* store) {
-  SizedSPropTagArray(2, columns) = {2, {PR_MESSAGE_FLAGS, PR_ENTRYID}};
-  IMAPITable* table = OpenInboxTable(store, (LPSPropTagArray)&columns);
-  if (!table) return;
-  if (LPSRowSet rows = NextUnreadRow(table, 0, 1, PR_ENTRYID)) {
-    const SPropValue* p = rows->aRow[0].lpProps;
+  WithNewestUnreadEntry(store, [store](const SPropValue* p) {
     IUnknown* object = nullptr;
     ULONG type = 0;
-    if (SUCCEEDED(store->OpenEntry(p[1].Value.bin.cb, (LPENTRYID)p[1].Value.bin.lpb, nullptr, MAPI_BEST_ACCESS, &type,
-                                   &object)) &&
-        object) {
-      // The read bit joins the flags the message has, so an attachment's flag stays.
-      SPropValue read = {};
-      read.ulPropTag = PR_MESSAGE_FLAGS;
-      read.Value.ul = p[0].Value.ul | MSGFLAG_READ;
-      static_cast<IMessage*>(object)->SetProps(1, &read, nullptr);
-      object->Release();
-    }
-    FreeProws(rows);
-  }
-  table->Release();
+    if (FAILED(store->OpenEntry(p[1].Value.bin.cb, (LPENTRYID)p[1].Value.bin.lpb, nullptr, MAPI_BEST_ACCESS, &type,
+                                &object)) ||
+        !object)
+      return;
+    // The read bit joins the flags the message has, so an attachment's flag stays.
+    SPropValue read = {};
+    read.ulPropTag = PR_MESSAGE_FLAGS;
+    read.Value.ul = p[0].Value.ul | MSGFLAG_READ;
+    static_cast<IMessage*>(object)->SetProps(1, &read, nullptr);
+    object->Release();
+  });
 }
 
 void ExportLastEmail() {
