@@ -351,6 +351,12 @@ bool HandleSuiteMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       SetTimer(hwnd, AgentTimer::WM_CheckReminder, 1000, nullptr);
       return true;
     case WM_OpenMessage:
+      // The messaging program would come up over the locked phone: the lock screen asks
+      // only once it is unlocked.
+      if (Locked) {
+        LogPrint(u"WM_OpenMessage %d refused: locked", (int)w);
+        return true;
+      }
       MessageAccount(w, account);
       UnreadMessageAction(account, 1);
       return true;

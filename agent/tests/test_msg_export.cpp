@@ -229,8 +229,14 @@ TEST_F(MessageExportTest, HubRequestsOpenAndMarkTheExportedAccount) {
   HandleSuiteMessage(nullptr, WM_MarkReadMessage, 4, 0);
   EXPECT_EQ(Messages(u"Work")[0].flags, (ULONG)MSGFLAG_READ);
   EXPECT_EQ(Messages(u"Home")[0].flags, 0u);
+  // Not over a locked phone: no program may bring the messaging program up past the lock.
+  Locked = 1;
+  HandleSuiteMessage(nullptr, WM_OpenMessage, 2, 0);
+  Locked = 0;
   HandleSuiteMessage(nullptr, WM_OpenMessage, 2, 0);
   EXPECT_TRUE(dev().WaitForEvent("tmail shows store=\"SMS\" id=3 from=\"Ann\" subject=\"Hi\"")) << dev().EventsLog();
+  std::string events = dev().EventsLog();
+  EXPECT_EQ(events.find("message shown"), events.rfind("message shown")) << events;
   EXPECT_EQ(Messages(u"SMS")[0].flags, 0u);  // opening does not mark it read
   // The last e-mail's account: its newest unread goes to the e-mail export.
   ExportLastEmail();
