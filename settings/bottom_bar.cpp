@@ -3,6 +3,7 @@
 #include "bottom_bar.h"
 
 #include "later_pages.h"
+#include "list_scroll.h"
 #include "main_menu.h"
 #include "settings_actions.h"
 #include "settings_globals.h"
@@ -122,6 +123,8 @@ static void GoBack() {
       SlidePageToMenu();
       SettingsScreen = MenuScreen;
       if (theme) UnloadThemeGfx();
+      ScrollOffset = MenuScrollOffset;
+      ScrollList(0);
       break;
     }
     case SleepTimerScreen:

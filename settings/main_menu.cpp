@@ -6,10 +6,10 @@
 
 #include "bottom_bar.h"
 #include "image_load.h"
-#include "later_pages.h"
 #include "settings_globals.h"
 #include "text_render.h"
 #include "transforms.h"
+#include "value_choosers.h"
 
 static int S(int n) { return ScaleForDisplay(n); }
 
@@ -21,7 +21,7 @@ static int ScrollBarLength() {
   return std::min(VisibleHeight, VisibleHeight * VisibleHeight / -ScrollRange);
 }
 
-static bool LoadGfxFile(Surface& surface, const WCHAR* name) {
+bool LoadGfxFile(Surface& surface, const WCHAR* name) {
   swprintf(PathBuffer, MAX_PATH, u"%s\\gfx\\%s", ProgramFolder, name);
   return LoadSurface(surface, Display, PathBuffer, FitNone, 0, 0, 0);
 }
@@ -94,28 +94,23 @@ void DrawMenuRowBox(int row, int x, int y, int part) {
   DrawOnSurface(MenuBitmap, Display, *box, x, y, 0, 0, 0, 0, RopColorKey, kFullAlpha);
 }
 
-constexpr COLORREF kKeyGrey = 0xC8C8C8;
-constexpr COLORREF kLabelColour = 0x050505;
-constexpr COLORREF kWhite = 0xFFFFFF;
-
-static void DrawText(Surface& bitmap, const Surface& text, int x, int y) {
+void DrawTextImage(Surface& bitmap, const Surface& text, int x, int y) {
   DrawOnSurface(bitmap, Display, text, x, y, 0, 0, 0, 0, RopColorKey, kFullAlpha);
 }
 
-// The page-title style: with shadows one white pass, else two dark passes and a white one.
-static void DrawTitle(Surface& bitmap, const WCHAR* title, int fontSize, int top, int secondDarkY) {
+void DrawTitle(Surface& bitmap, const WCHAR* title, int fontSize, int top, int secondDarkY) {
   const int size = S(fontSize);
   if (TextShadowFlags[0]) {
     RenderText(ScratchSurface, Display, size, 700, kWhite, title, 0, 0, 0, 0, kKeyGrey, 1, 2);
-    DrawText(bitmap, ScratchSurface, (ScreenWidth - ScratchSurface.width) / 2, top + S(19));
+    DrawTextImage(bitmap, ScratchSurface, (ScreenWidth - ScratchSurface.width) / 2, top + S(19));
     return;
   }
-  RenderText(ScratchSurface, Display, size, 700, kLabelColour, title, 0, 0, 0, 0, kKeyGrey, 0, 0);
+  RenderText(ScratchSurface, Display, size, 700, kNearBlack, title, 0, 0, 0, 0, kKeyGrey, 0, 0);
   const int x = (ScreenWidth - ScratchSurface.width) / 2;
-  DrawText(bitmap, ScratchSurface, x, top + S(18));
-  DrawText(bitmap, ScratchSurface, x + 2, top + secondDarkY);
+  DrawTextImage(bitmap, ScratchSurface, x, top + S(18));
+  DrawTextImage(bitmap, ScratchSurface, x + 2, top + secondDarkY);
   RenderText(ScratchSurface, Display, size, 700, kWhite, title, 0, 0, 0, 0, kKeyGrey, 0, 0);
-  DrawText(bitmap, ScratchSurface, x + 1, top + S(19));
+  DrawTextImage(bitmap, ScratchSurface, x + 1, top + S(19));
 }
 
 int BuildMainMenu() {
@@ -130,14 +125,14 @@ int BuildMainMenu() {
   DebugLog(u"Main BG height %d CH=%d MCY=%d RMCY=%d sbH=%d", content, (int)RowHeight, ScrollMin, ScrollRange,
            ScrollBarHeight);
   WCHAR title[64];
-  swprintf(title, 64, u"%s %s", kToviTitle, SettingsTitleText);
+  swprintf(title, 64, u"%s %s", kToviTitle, UiText.Settings);
   DrawTitle(MenuBitmap, title, 18, HalfHeight, S(20));
 
   int y = HalfHeight + S(40);
   for (int i = 0; i < kPageCount; i++) {
     DrawMenuRowBox(i, SizeMargin10 / 2, y, 0);
-    RenderText(ScratchSurface, Display, S(15), 500, kLabelColour, PageTitles[i], 0, 0, 0, 0, kKeyGrey, 0, 0);
-    DrawText(MenuBitmap, ScratchSurface, S(16), y + (RowHeight - ScratchSurface.height) / 2);
+    RenderText(ScratchSurface, Display, S(15), 500, kNearBlack, OptionTable.pages[i].title, 0, 0, 0, 0, kKeyGrey, 0, 0);
+    DrawTextImage(MenuBitmap, ScratchSurface, S(16), y + (RowHeight - ScratchSurface.height) / 2);
     DrawOnSurface(MenuBitmap, Display, ArrowImg, ScreenWidth - S(16) - ArrowImg.width,
                   y + (RowHeight - ArrowImg.height) / 2, 0, 0, 0, 0, RopColorKey, kFullAlpha);
     y += RowHeight;

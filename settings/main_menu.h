@@ -4,6 +4,14 @@
 
 #include "settings_common.h"
 
+// Loads "<program folder>\gfx\<name>" at its own size.
+bool LoadGfxFile(Surface& surface, const WCHAR* name);
+// A text image into a list bitmap, keyed on its background.
+void DrawTextImage(Surface& bitmap, const Surface& text, int x, int y);
+// The page-title style, centred at top: with shadows one white pass, else two dark passes
+// (the second secondDarkY below top) and a white one.
+void DrawTitle(Surface& bitmap, const WCHAR* title, int fontSize, int top, int secondDarkY);
+
 // Recomputes the metrics (and swaps the screen's sides when the orientation turned between
 // portrait and landscape); at start and after every rotation.
 void LayoutSettings();

@@ -2,7 +2,7 @@
 // HighestLed.
 #include "settings_actions.h"
 
-#include "later_pages.h"
+#include "option_table.h"
 #include "settings_store.h"
 
 // The value the last failed save could not store (null: the key itself).

@@ -5,6 +5,7 @@
 
 #include "bottom_bar.h"
 #include "later_pages.h"
+#include "option_input.h"
 
 void HitTestDown(int x, int y) {
   TouchDownX = x;

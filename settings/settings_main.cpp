@@ -7,11 +7,12 @@
 #include "lang_file.h"
 #include "later_pages.h"
 #include "main_menu.h"
-#include "menu_texts.h"
+#include "option_table.h"
 #include "settings_actions.h"
 #include "settings_globals.h"
 #include "settings_link.h"
 #include "settings_store.h"
+#include "settings_texts.h"
 #include "settings_timers.h"
 #include "settings_wndproc.h"
 #include "status_icons.h"
@@ -19,6 +20,7 @@
 #include "text_render.h"
 #include "theme_workers.h"
 #include "transforms.h"
+#include "value_choosers.h"
 
 static int S(int n) { return ScaleForDisplay(n); }
 
@@ -177,7 +179,6 @@ int InitSettings(HINSTANCE instance) {
 
   LoadSettingsGfx();
   LoadUiTexts();
-  LoadMenuTexts();
   BuildOptionTable();
   UpdateClockText();
   // The menu's scroll limits need the layout, so it comes before the menu is built.

@@ -8,10 +8,14 @@
 
 #include "later_pages.h"
 #include "main_menu.h"
+#include "option_input.h"
+#include "list_scroll.h"
+#include "page_draw.h"
 #include "settings_globals.h"
 #include "settings_link.h"
 #include "settings_main.h"
 #include "bottom_bar.h"
+#include "value_choosers.h"
 
 using namespace SettingsTimer;
 

@@ -4,11 +4,15 @@
 
 #include "later_pages.h"
 #include "main_menu.h"
+#include "option_input.h"
+#include "list_scroll.h"
+#include "page_build.h"
 #include "settings_input.h"
 #include "settings_link.h"
 #include "settings_main.h"
 #include "settings_timers.h"
 #include "status_icons.h"
+#include "value_choosers.h"
 
 using namespace SettingsTimer;
 

@@ -22,6 +22,17 @@ Surface ArrowImg, TopBarImg, OnOffImg, SpinnerImg, SpinnerZoneImg, ConfirmButton
 Surface ConIconImg, ChargeImg, BackButtonImg, ExitButtonImg, PPressedImg, RowBox, RowBoxFirst, RowBoxLast;
 Surface BottomStripImg, MarqueeImg, MenuBitmap, PageBitmap, ScratchSurface;
 Surface SaveTextImg, DefaultTextImg, CancelTextImg, ConfirmSuffixImg, YesTextImg, NoTextImg;
+Surface OnTextImg, OffTextImg, DonateTextImg;
+Surface OptionImg[kOptionCaptionCount];
+Surface ChoiceImg[kChoiceCount];
+Surface DateFormatTextImg, TimeFormatTextImg, Time2FormatTextImg, AptTimeFormatTextImg, AptDateFormatTextImg;
+Surface ClockPathTextImg, Clock2PathTextImg, WeatherTextImg, DisplayModeTextImg, AlignTextImg;
+Surface PasswordTimeTextImg, WallpaperTextImg, WallpaperLTextImg, LockSoundTextImg, UnlockSoundTextImg;
+Surface SleepTimerTextImg, ClockImage;
+Surface NumberImg[kRowsPerPage];
+WCHAR NumberText[kRowsPerPage][16] = {};
+Surface DonateButtonImg;
+int32_t DonateButtonWidth = 0, BannerWidth = 0;
 
 Brush BrushLightGrey, BrushBlue, BrushDarkBlue, BrushRed;
 uint16_t LineGrey = 0;
@@ -53,6 +64,15 @@ BYTE BottomPressed[BottomButtonCount] = {0, 0, 0, 0};
 BYTE YesPressed = 0, NoPressed = 0;
 int32_t TouchDownX = 0, TouchDownY = 0;
 DWORD TouchDownTime = 0;
+int32_t LastPenY = 0;
+DWORD LastMoveTime = 0, LastMoveDt = 0;
+double DragSpeed = 0.0, PreviousDragSpeed = 0.0, FlingDistance = 0.0;
+DWORD FlingTime = 0;
+BYTE SpringBack = 0;
+BYTE StartPressed = 0, SaveThemePressed = 0, LoadThemePressed = 0, PopupButtonPressed = 0;
+int32_t WheelTop = 0, WheelBottom = 0;
+BYTE ScrollBarAlpha = 0;
+double MarqueeX = 100.0;
 BYTE RegisteredWithAgent = 0;
 
 int32_t ScrollOffset = 0, ScrollMin = 0, ScrollRange = 0, ScrollBarHeight = 0;
@@ -69,9 +89,19 @@ int32_t MarqueeLinkWidth = 0;
 RECT BottomButtonRect[BottomButtonCount] = {};
 RECT YesButtonRect = {}, NoButtonRect = {};
 
+// ---- option table ----
+OptionTableData OptionTable = {};
+RowLocator PasswordRowAt = {0, 2}, GifSpeedRowAt = {5, 3}, SleepTimerRowAt = {7, 4}, LockSoundRowAt = {8, 0};
+RowLocator UnlockSoundRowAt = {8, 1}, VibrationLedRowAt = {8, 3}, HapticRowAt = {8, 4};
+BYTE ThemePageNumber = 10;
+
 // ---- texts ----
-WCHAR PageTitles[kPageCount][50] = {};
-WCHAR SettingsTitleText[50] = {0};
+UiTextSet UiText = {};
+
+PresetList DateFormatPresets = {}, TimeFormatPresets = {}, Time2FormatPresets = {}, AptTimeFormatPresets = {},
+           AptDateFormatPresets = {}, ClockPathPresets = {}, Clock2PathPresets = {};
+WCHAR PasswordChoiceTexts[kPasswordChoiceCount][50] = {};
+WCHAR LastClockText[20] = {0}, LastClock2Text[20] = {0};
 
 // ---- status row ----
 BYTE BatteryPercent = 255, OnAC = 0, SignalBars = 0;

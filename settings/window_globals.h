@@ -11,6 +11,7 @@
 #include "ce.h"
 #include "display_engine.h"
 #include "log_file.h"
+#include "option_types.h"
 #include "surface.h"
 
 // ---- screens -----------------------------------------------------------------------------
@@ -20,7 +21,6 @@ enum : BYTE { ConfirmNone = 0, ConfirmSave = 1, ConfirmDefault = 2, ConfirmExit 
 enum : BYTE { CommandLineNone = 0, CommandLineDDraw = 1, CommandLineGdi = 2 };
 // The bottom bar's buttons, in the order of BottomPressed.
 enum : int { BottomBack = 0, BottomSave = 1, BottomDefault = 2, BottomExit = 3, BottomButtonCount = 4 };
-constexpr int kPageCount = 13;
 constexpr int kAboutPage = 12;
 constexpr int kThemePage = 9;
 constexpr BYTE kNoRow = 255;
@@ -36,8 +36,28 @@ extern DisplayEngine Display;
 extern Surface ArrowImg, TopBarImg, OnOffImg, SpinnerImg, SpinnerZoneImg, ConfirmButtonImg, SystemIconsImg;
 extern Surface ConIconImg, ChargeImg, BackButtonImg, ExitButtonImg, PPressedImg, RowBox, RowBoxFirst, RowBoxLast;
 extern Surface BottomStripImg, MarqueeImg, MenuBitmap, PageBitmap, ScratchSurface;
-// Text images of the menu and the two bars (LoadMenuTexts).
+// Text images of the bars, the rows' values and the About page (LoadUiTexts).
 extern Surface SaveTextImg, DefaultTextImg, CancelTextImg, ConfirmSuffixImg, YesTextImg, NoTextImg;
+extern Surface OnTextImg, OffTextImg, DonateTextImg;
+constexpr int kOptionCaptionCount = 7;
+extern Surface OptionImg[kOptionCaptionCount];  // "option 1" .. "option 7"
+// The choice captions of the two- and three-state rows.
+enum : int {
+  ChoiceFullScreen, ChoiceThumbnail, ChoiceFramed, ChoiceLock, ChoiceUnlock, ChoiceNormal, ChoiceGlow,
+  ChoiceCharging, ChoiceMuzo, ChoiceMuzoBT, ChoiceOnlyLocked, ChoiceAlways, kChoiceCount
+};
+extern Surface ChoiceImg[kChoiceCount];
+// The value texts of the chooser and path rows (the value choosers and row refreshers),
+// the status-bar clock, and the numbers of the visible spinners with the text each shows.
+extern Surface DateFormatTextImg, TimeFormatTextImg, Time2FormatTextImg, AptTimeFormatTextImg, AptDateFormatTextImg;
+extern Surface ClockPathTextImg, Clock2PathTextImg, WeatherTextImg, DisplayModeTextImg, AlignTextImg;
+extern Surface PasswordTimeTextImg, WallpaperTextImg, WallpaperLTextImg, LockSoundTextImg, UnlockSoundTextImg;
+extern Surface SleepTimerTextImg, ClockImage;
+extern Surface NumberImg[kRowsPerPage];
+extern WCHAR NumberText[kRowsPerPage][16];
+// The About page's Donate button (two halves) and the width of its version banner.
+extern Surface DonateButtonImg;
+extern int32_t DonateButtonWidth, BannerWidth;
 
 extern Brush BrushLightGrey, BrushBlue, BrushDarkBlue, BrushRed;
 extern uint16_t LineGrey;
@@ -71,6 +91,22 @@ extern BYTE BottomPressed[BottomButtonCount];
 extern BYTE YesPressed, NoPressed;
 extern int32_t TouchDownX, TouchDownY;
 extern DWORD TouchDownTime;
+// The drag of a list: the last pen y, the tick and tick difference of the last step, the
+// speeds of the last two steps (pixels per second), the distance still to glide (D,
+// positive moves the content up) and the milliseconds it is spread over (T), and whether
+// the list is beyond an end on its way back.
+extern int32_t LastPenY;
+extern DWORD LastMoveTime, LastMoveDt;
+extern double DragSpeed, PreviousDragSpeed, FlingDistance;
+extern DWORD FlingTime;
+extern BYTE SpringBack;
+// The sleep-timer Start button, the two theme buttons and the theme popup's button.
+extern BYTE StartPressed, SaveThemePressed, LoadThemePressed, PopupButtonPressed;
+// The band of the sleep-timer page's wheels (set by that page's layout).
+extern int32_t WheelTop, WheelBottom;
+// The scroll bar's opacity (0..16) and the credit marquee's position.
+extern BYTE ScrollBarAlpha;
+extern double MarqueeX;
 extern BYTE RegisteredWithAgent;  // WM_AddClient was posted and WM_RemoveClient not yet
 
 // Scrolling of the open list (0 = top; negative = scrolled up) and the menu's copies.
@@ -87,9 +123,44 @@ extern int32_t MarqueeLinkWidth;
 extern RECT BottomButtonRect[BottomButtonCount];
 extern RECT YesButtonRect, NoButtonRect;
 
-// ---- texts of the menu and the bars (LoadMenuTexts) ---------------------------------------
-extern WCHAR PageTitles[kPageCount][50];
-extern WCHAR SettingsTitleText[50];
+// ---- the option table (BuildOptionTable; the page titles from LoadUiTexts) ----------------
+extern OptionTableData OptionTable;
+// The rows other code finds: the password row, the GIF speed row (GIF endless follows it),
+// the sleep-timer, lock-sound, unlock-sound, vibration-LED and haptic-feedback rows; and
+// the theme page's number counted from 1.
+extern RowLocator PasswordRowAt, GifSpeedRowAt, SleepTimerRowAt, LockSoundRowAt, UnlockSoundRowAt;
+extern RowLocator VibrationLedRowAt, HapticRowAt;
+extern BYTE ThemePageNumber;
+
+// ---- the program's texts (LoadUiTexts), each with its capacity ----------------------------
+struct UiTextSet {
+  WCHAR OK[10], No[10], Yes[10], Save[10], Default[50], Cancel[10];
+  WCHAR Left[10], Center[10], Right[10];
+  WCHAR EnterNewPw[50], ReenterPw[50], EnterOldPw[50], EnterWrongPw[50];
+  WCHAR SleepMuzo[20], Start[10], In[10], Hour[10], Hours[10], Min[10], Mins[10];
+  WCHAR On[50], Off[50], Option[10], Settings[50];
+  WCHAR NoService[20], FlightMode[20];
+  WCHAR FullScreen[50], Thumbnail[50], Framed[50], Lock[50], Unlock[50], Normal[50], Glow[50];
+  WCHAR Charging[50], Always[50], MuzoBT[50], OnlyLocked[50], Donate[50];
+  WCHAR SaveTheme[20], LoadTheme[20], SavingTheme[50], LoadingTheme[50], InvalidTheme[50], CheckingTheme[50];
+};
+extern UiTextSet UiText;
+
+// ---- the choosers' preset lists (BuildOptionTable, from the language file) ----------------
+// Each setting has its own list; the last entry is that setting's custom slot.
+constexpr int kMaxPresets = 6;
+constexpr int kPresetCap = 50;
+struct PresetList {
+  WCHAR entries[kMaxPresets][kPresetCap];
+  int count;
+};
+extern PresetList DateFormatPresets, TimeFormatPresets, Time2FormatPresets, AptTimeFormatPresets,
+    AptDateFormatPresets, ClockPathPresets, Clock2PathPresets;
+constexpr int kPasswordChoiceCount = 7;
+extern WCHAR PasswordChoiceTexts[kPasswordChoiceCount][50];
+// The last formatted texts of the two clocks (the previews are rendered again when these
+// change).
+extern WCHAR LastClockText[20], LastClock2Text[20];
 
 // ---- status row (what the agent forwards) ---------------------------------------------------
 extern BYTE BatteryPercent, OnAC, SignalBars;
