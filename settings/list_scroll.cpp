@@ -78,14 +78,13 @@ void ScrollList(int d) {
   ScrollOffset -= d;
   if (!PenIsDown && SpringBack) {
     // On the way back: the end is reached and the glide ends there.
-    if (FlingDistance > 0 && ScrollOffset < 0) {
-      ScrollOffset = 0;
+    const bool top = FlingDistance > 0 && ScrollOffset < 0;
+    const bool bottom = FlingDistance < 0 && ScrollOffset > ScrollMin;
+    if (top || bottom) {
+      ScrollOffset = top ? 0 : ScrollMin;
       FlingDistance = 0.0;
       FlingTime = 0;
-    } else if (FlingDistance < 0 && ScrollOffset > ScrollMin) {
-      ScrollOffset = ScrollMin;
-      FlingDistance = 0.0;
-      FlingTime = 0;
+      SpringBack = 0;
     }
     return;
   }

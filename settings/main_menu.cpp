@@ -44,6 +44,8 @@ void LayoutSettings() {
   ScrollBarRight = ScreenWidth - SizeHairline1;
   ScrollBarHeight = ScrollBarLength();
   LayoutBottomBar();
+  DebugLog(u"Rows: height %d widget %d header %d switch %d,%d spinner %d,%d,%d", (int)RowHeight, OnOffImg.height,
+           (int)SizeHeader20, SwitchX, SwitchWidth, SpinnerX, SpinnerWidth, SpinnerZoneWidth);
   RefreshWallpaperRow();
   RefreshWallpaperLRow();
   RefreshLockSoundRow();
