@@ -12,121 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "ce.h"
-#include "device_fixture.h"
-#include "tovi_protocol.h"
+#include "e2e_fixture.h"
 
 namespace {
 
+using settingse2e::Bars;
+using settingse2e::kSettingsPath;
+using settingse2e::SettingsE2E;
 using testsupport::Eventually;
-
-const char kSettingsPath[] = "\\Program Files\\Tovi\\ToviSettings.exe";
-const char kAgentPath[] = "\\Program Files\\Tovi\\Vigil2.exe";
-
-struct Point {
-  int x = 0, y = 0;
-};
-
-// The bars' buttons as the program logs them.
-struct Bars {
-  Point back, save, byDefault, exit, yes, no;
-  int confirmW = 0, confirmH = 0;
-};
-
-class SettingsE2E : public testsupport::DeviceTest {
- protected:
-  std::vector<std::string> StartArgs() const override { return extraArgs_; }
-  void SetUp() override {
-    struct stat st;
-    for (const char* exe : {"tovi.exe", "Vigil2.exe", "ToviSettings.exe"})
-      if (stat((testsupport::BinDir() + "/" + exe).c_str(), &st) != 0) GTEST_SKIP() << exe << " is not built";
-    if (stat((testsupport::BinDir() + "/../skin/gfx-192").c_str(), &st) != 0)
-      GTEST_SKIP() << "the skin is not generated (the `skin` target)";
-    DeviceTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(dev().Install());
-    SetByte(RegValue::DebugOn, 1);
-  }
-  void SetByte(const WCHAR* name, BYTE v) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_BINARY, &v, 1);
-    RegCloseKey(key);
-  }
-  // A one-byte value of the settings key; -1 when it is absent or not one byte.
-  int GetByte(const WCHAR* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return -1;
-    BYTE v[4];
-    DWORD size = sizeof v;
-    LONG rc = RegQueryValueExW(key, name, nullptr, nullptr, v, &size);
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS && size == 1 ? v[0] : -1;
-  }
-  void DeleteValue(const WCHAR* name) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-    ASSERT_EQ(RegDeleteValueW(key, name), ERROR_SUCCESS);
-    RegCloseKey(key);
-  }
-  std::string SettingsLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\tovi Settings.log"); }
-  std::string AgentLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\Vigil2.log"); }
-  bool SettingsLogged(const std::string& text, double seconds = 10) {
-    return Eventually([&] { return SettingsLog().find(text) != std::string::npos; }, seconds);
-  }
-  // The pid of the running program exe, 0 when it does not run.
-  long Pid(const std::string& exe) {
-    std::istringstream ps(dev().Ctl({"ps"}).out);
-    std::string line;
-    while (std::getline(ps, line))
-      if (line.find("\t" + exe + "\t") != std::string::npos) return atol(line.c_str());
-    return 0;
-  }
-  std::string RegDump() { return dev().Ctl({"reg", "list", "HKCU\\Software\\Kelo\\Tovi"}).out; }
-
-  // The agent, which starts the lock screen hidden.
-  void StartSuite() {
-    ASSERT_EQ(dev().Ctl({"run", kAgentPath}).status, 0);
-    ASSERT_TRUE(dev().WaitForWindow("Vigil2", "Vigil2", 15)) << dev().EventsLog();
-    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi", 15)) << dev().EventsLog();
-  }
-  // The settings program up, in front, its timers running; its pid.
-  long StartSettings() {
-    testsupport::CtlResult r = dev().Ctl({"run", kSettingsPath});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(dev().WaitForWindow("ToviSettings", "ToviSettings", 15)) << dev().EventsLog();
-    EXPECT_TRUE(SettingsLogged("SetAllTimer", 15)) << SettingsLog();
-    return atol(r.out.c_str());
-  }
-  Bars ReadBars() {
-    Bars b;
-    std::string log = SettingsLog();
-    size_t at = log.rfind("Bottom bar: ");
-    EXPECT_NE(at, std::string::npos) << log;
-    if (at == std::string::npos) return b;
-    EXPECT_EQ(sscanf(log.c_str() + at,
-                     "Bottom bar: back %d,%d save %d,%d default %d,%d exit %d,%d yes %d,%d no %d,%d (%dx%d)", &b.back.x,
-                     &b.back.y, &b.save.x, &b.save.y, &b.byDefault.x, &b.byDefault.y, &b.exit.x, &b.exit.y, &b.yes.x,
-                     &b.yes.y, &b.no.x, &b.no.y, &b.confirmW, &b.confirmH),
-              14);
-    return b;
-  }
-  void Tap(int x, int y) { ASSERT_EQ(dev().Ctl({"tap", std::to_string(x), std::to_string(y)}).status, 0); }
-  // A bottom-bar button (the top-left the program logs, a little inside), then Yes.
-  void Confirm(Point button) {
-    Bars b = ReadBars();
-    Tap(button.x + 8, button.y + 8);
-    Tap(b.yes.x + b.confirmW / 2, b.yes.y + b.confirmH / 2);
-  }
-  bool Exited(long pid, int code, double seconds = 15) {
-    std::string line = "pid=" + std::to_string(pid) + " code=" + std::to_string(code);
-    bool ok = dev().WaitForEvent(line, seconds);
-    if (!ok) fprintf(stderr, "looking for [%s] in\n%s\n", line.c_str(), dev().EventsLog().c_str());
-    return ok;
-  }
-  std::vector<std::string> extraArgs_;
-};
 
 TEST_F(SettingsE2E, StartRegistersWithTheAgentAndGetsItsStates) {
   StartSuite();
@@ -212,6 +105,10 @@ TEST_F(SettingsE2E, DefaultThenSaveWritesTheDefaults) {
   SetByte(RegValue::CurtainAlpha, 5);
   SetByte(RegValue::AnsaEndKey, 0);
   SetByte(RegValue::ShowBattery, 2);
+  SetText(RegValue::TimeFormat, u"h':'mm tt");
+  SetText(RegValue::AppointmentDateFormat, u"d'/'M");
+  SetText(RegValue::Clock2Path, u"");
+  SetText(RegValue::Wallpaper, u"\\My Documents\\beach.jpg");
   StartSuite();
   long pid = StartSettings();
   Bars bars = ReadBars();
@@ -222,6 +119,14 @@ TEST_F(SettingsE2E, DefaultThenSaveWritesTheDefaults) {
   EXPECT_EQ(GetByte(RegValue::CurtainAlpha), 15);
   EXPECT_EQ(GetByte(RegValue::AnsaEndKey), 1);
   EXPECT_EQ(GetByte(RegValue::ShowBattery), 1);
+  // The texts get their first presets, and a second clock in the second folder.
+  DWORD type = 0;
+  EXPECT_EQ(GetText(RegValue::TimeFormat, &type), "H':'mm");
+  EXPECT_EQ(type, (DWORD)REG_SZ);
+  EXPECT_EQ(GetText(RegValue::Time2Format), "H':'mm");
+  EXPECT_EQ(GetText(RegValue::AppointmentDateFormat), "");
+  EXPECT_EQ(GetText(RegValue::Clock2Path), "clockH\\");
+  EXPECT_EQ(GetText(RegValue::Wallpaper), "\\My Documents\\beach.jpg");
 }
 
 TEST_F(SettingsE2E, AMissingSkinImageClosesTheAgentAndTheLockScreen) {

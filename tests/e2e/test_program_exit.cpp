@@ -25,6 +25,7 @@ const Program kPrograms[] = {
     {"tovi.exe", "Tovi", true},
     {"Vigil2.exe", "Vigil2", false},
     {"tovic.exe", "ToviC", false},
+    {"ToviSettings.exe", "ToviSettings", false},
 };
 void PrintTo(const Program& p, std::ostream* out) { *out << p.exe; }
 
