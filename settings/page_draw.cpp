@@ -56,11 +56,20 @@ void DrawValueText(int row, int x, int rightX, int y, int h, int yAdjust, int al
   DrawPressedRow(row, x, y - yAdjust, alpha);
 }
 
+// A row at 0 (off, none): the inactive box and its pressed part.
+static void DrawOffValue(int row, int boxX, int y, int alpha) {
+  DrawValueBox(boxX, y, false, alpha);
+  DrawRowMarker(row, boxX, y);
+}
+
 // Value 0 the inactive box; otherwise the active box with the value's text.
 static void DrawChoiceValue(int row, int boxX, int y, int h, const Surface* text, int alpha) {
-  const bool active = Row(row).value != 0;
-  DrawValueBox(boxX, y, active, alpha);
-  if (active && text) DrawCentred(*text, boxX, y, SpinnerWidth, h, alpha);
+  if (Row(row).value == 0) {
+    DrawOffValue(row, boxX, y, alpha);
+    return;
+  }
+  DrawValueBox(boxX, y, true, alpha);
+  if (text) DrawCentred(*text, boxX, y, SpinnerWidth, h, alpha);
   DrawRowMarker(row, boxX, y);
 }
 
@@ -145,8 +154,7 @@ static void DrawRowValue(int r, int offsetX, int y, int w, int c, int alpha) {
     case OPT_COUNT6:
     case OPT_DAYS:
       if (row.value == 0) {
-        DrawValueBox(boxX, y, false, alpha);
-        DrawRowMarker(r, boxX, y);
+        DrawOffValue(r, boxX, y, alpha);
         break;
       }
       if (row.kind == OPT_SECONDS || row.kind == OPT_BOOTDELAY) DrawNumberValue(r, boxX, y, w, u"%d s", row.value, alpha);
@@ -200,8 +208,7 @@ static void DrawRowValue(int r, int offsetX, int y, int w, int c, int alpha) {
       break;
     case OPT_WEATHER:
       if (row.value == 0) {
-        DrawValueBox(boxX, y, false, alpha);
-        DrawRowMarker(r, boxX, y);
+        DrawOffValue(r, boxX, y, alpha);
         break;
       }
       DrawImageValue(r, boxX, y, w, OptionCaption(row.value - 1), alpha);
