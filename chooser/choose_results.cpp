@@ -6,8 +6,10 @@
 #include "chooser_globals.h"
 #include "chooser_layout.h"
 #include "chooser_main.h"
-#include "later_views.h"
+#include "image_output.h"
 #include "text_render.h"
+#include "viewer.h"
+#include "viewer_zoom.h"
 
 static bool WriteText(HKEY key, const WCHAR* name, const WCHAR* text) {
   const DWORD bytes = (DWORD)(wcslen(text) + 1) * sizeof(WCHAR);
@@ -81,7 +83,7 @@ void CropAndSave(const WCHAR* bitmapFile, const WCHAR* valueName) {
     WCHAR out[MAX_PATH];
     swprintf(out, MAX_PATH, u"%s\\%s", ProgramFolder, bitmapFile);
     Surface crop;
-    if (n && MakeZoomCrop(crop) && SaveBmp(crop, out)) {
+    if (n && MakeZoomCrop(crop) && SaveBmp(crop, Display, out)) {
       WriteWallpaper(valueName, out);
     } else {
       DWORD error = GetLastError();

@@ -1,10 +1,11 @@
 // RefreshScreen and DrawView. Window thread; reads the view state and draws into Display.
 #include "chooser_frame.h"
 
+#include "chooser_bars.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
-#include "later_views.h"
 #include "row_ring.h"
+#include "viewer_zoom.h"
 
 constexpr int kWhiteByte = 0xFF;  // every bit set is white in both pixel formats
 
@@ -13,16 +14,19 @@ static void FillSelection(int x1, int y1, int x2, int y2) {
   FillRectangle(Display, x1, y1, x2, y2, 15, Display.orientation, 0);
 }
 
+void DrawGridSelection(int dx) {
+  if (PressedItem != PressGridCell || ListOnly || PressedIndex < 0 || PressedIndex >= PictureCount) return;
+  const int x = dx + EdgeMargin + (PressedIndex % Columns) * CellSize;
+  const int y = ScrollOffset + ScaleForDisplay(50) + (PressedIndex / Columns) * CellSize;
+  FillSelection(x, y, x + ThumbSize, y + ThumbSize);
+}
+
 // The pressed grid cell, folder row, title row or media row.
 static void DrawSelection() {
   const int top = ScrollOffset + ScaleForDisplay(50);
   switch (PressedItem) {
     case PressGridCell:
-      if (!ListOnly && PressedIndex >= 0 && PressedIndex < PictureCount) {
-        int x = EdgeMargin + (PressedIndex % Columns) * CellSize;
-        int y = top + (PressedIndex / Columns) * CellSize;
-        FillSelection(x, y, x + ThumbSize, y + ThumbSize);
-      }
+      DrawGridSelection(0);
       break;
     case PressFolderRow:
       FillSelection(0, top + PressedIndex * FolderRowH, sysWidth, top + (PressedIndex + 1) * FolderRowH);
@@ -52,7 +56,7 @@ void DrawViewContent() {
       DrawFolderList(ScrollOffset);
       break;
     default:  // the grid, also under the viewer when the hide slide composes it
-      if (!DrawImage(GridImg, Display, 0, ScrollOffset - sysHeight / 2, 0, 0, 0, 0, SRCCOPY, 32))
+      if (!DrawImage(*GridImg, Display, 0, ScrollOffset - sysHeight / 2, 0, 0, 0, 0, SRCCOPY, 32))
         ClearScreen(Display, kWhiteByte);
       break;
   }

@@ -21,5 +21,7 @@ void LoadChooserGfx();
 // The status bar's signal bars for a raw strength: ((raw + 5) & 0xFF) / 20.
 BYTE SignalBarsOf(DWORD raw);
 void LoadChooserTexts();
+// "file corrupted." as wide as a thumbnail (again after the grid's cells changed size).
+void RenderFileCorruptCaption();
 // The texts from an open language file (null: every default); the tests use it directly.
 void ReadChooserTexts(FILE* file);

@@ -24,7 +24,7 @@ int ConIconW = 0, ChargeW = 0, ZoomW = 0, ArrowW = 0, MenuRowW = 0, ButtonW = 0;
 Surface SlotImg[3];
 Surface ThumbWorkImg;
 Surface QuestionImg, OkImg, CancelImg, CancelWhiteImg, NoPictureImg, FileCorruptImg;
-Surface ConfirmTitleImg, CaptureImg, GridImg;
+Surface ConfirmTitleImg, CaptureImg;
 Brush StatusBrush, SelectionBrush;
 
 std::optional<LogFile> ChooserLog;
@@ -93,6 +93,29 @@ int ScrollOffset = 0;
 int ScrollMin = 0;
 int Columns = 1, CellSize = 0, ThumbSize = 0, RowsInView = 0;
 int TapThirdRight = 0, TapThirdLeft = 0;
+
+// ---- thumbnail grid ----
+std::shared_ptr<std::vector<FileEntry>> PictureList = std::make_shared<std::vector<FileEntry>>();
+std::shared_ptr<Surface> GridImg = std::make_shared<Surface>();
+std::shared_ptr<Surface> PlaceholderImg = std::make_shared<Surface>();
+Surface GridTitleBand;
+
+// ---- picture viewer ----
+BYTE PrevSlot = 0, NextSlot = 2;
+int PictureIndex = 0;
+int StretchW = 0, StretchH = 0;
+BYTE RotationCode = 0;
+BYTE Rotated = 0;
+Surface ZoomSourceImg, ZoomViewImg;
+ZoomState Zoom;
+
+// ---- bars and overlays ----
+BYTE StatusFade = 0;
+BYTE BarFade = 0;
+Surface OperatorImg, ClockImg;
+int OperatorX = 0;
+WCHAR ClockText[20] = {0};
+Surface MenuCaptionImg[4];
 
 // ---- thumbnail worker ----
 HANDLE ThumbEvents[2] = {nullptr, nullptr};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chooser_common.h"
+#include "list_sort.h"
 
 // ---- views and popups ----------------------------------------------------------------
 enum : BYTE { FolderBrowser = 0, ThumbnailGrid = 1, FullView = 2, ZoomView = 3, MediaList = 4 };
@@ -69,13 +70,13 @@ extern Surface MenuBandImg;  // "sttopbar.png" as the popup menu's band
 extern Surface ButtonImg, SubButtonImg, MenuRowImg, SystemImg, FolderIconImg, ConIconImg, ChargeImg;
 extern Surface ZoomImg, ArrowsImg, PressedImg, BackImg, MenuImg;
 extern int ConIconW, ChargeW, ZoomW, ArrowW, MenuRowW, ButtonW;
-// The viewer's three carousel slots and the worker's thumbnail surface.
+// The viewer's three carousel slots and the worker's thumbnail surface (the worker's).
 extern Surface SlotImg[3];
 extern Surface ThumbWorkImg;
 // Captions rendered at start.
 extern Surface QuestionImg, OkImg, CancelImg, CancelWhiteImg, NoPictureImg, FileCorruptImg;
-// The confirmation title, the screen captured by the opening slide, the grid surface.
-extern Surface ConfirmTitleImg, CaptureImg, GridImg;
+// The confirmation title and the screen captured by the opening slide.
+extern Surface ConfirmTitleImg, CaptureImg;
 extern Brush StatusBrush, SelectionBrush;
 
 // "tovic.log", opened by OpenChooserLog once this start is known to be the only chooser:
@@ -173,6 +174,43 @@ extern int ScrollOffset;  // 0 at the top, negative when scrolled down
 extern int ScrollMin;     // the most negative offset; 0 when the list fits
 extern int Columns, CellSize, ThumbSize, RowsInView;
 extern int TapThirdRight, TapThirdLeft;  // W - W/3 and W/3
+
+// ---- thumbnail grid --------------------------------------------------------------------
+// The pictures of OpenFolder in display order (PictureCount of them), the grid surface
+// the worker draws them into, and the tile of a picture that cannot be decoded. A pass
+// holds its own references to all three, so the window thread replaces them instead of
+// changing them while a pass may still run (thumbnail_grid.h).
+extern std::shared_ptr<std::vector<FileEntry>> PictureList;
+extern std::shared_ptr<Surface> GridImg;
+extern std::shared_ptr<Surface> PlaceholderImg;
+extern Surface GridTitleBand;  // the grid's background under the title row, for a new title
+
+// ---- picture viewer --------------------------------------------------------------------
+extern BYTE PrevSlot, NextSlot;  // with CurrentSlot, the carousel's slot numbers
+extern int PictureIndex;         // the shown picture's index in PictureList
+extern int StretchW, StretchH;   // the box pictures are fitted into (the screen, turned)
+extern BYTE RotationCode;        // 0, 1, 2, 4: the turn applied to every decoded picture
+extern BYTE Rotated;             // the current slot changed after its neighbours were decoded
+// The zoom: the picture decoded at ZoomMax and turned (also the rotation frames), and the
+// view shown (the source itself once the zoom reaches ZoomMax).
+extern Surface ZoomSourceImg, ZoomViewImg;
+struct ZoomState {
+  int fullW = 0, fullH = 0;    // the picture's full-view size when the zoom started
+  int maxW = 0, maxH = 0;      // fullW, fullH x ZoomFactor
+  int viewW = 0, viewH = 0;    // the view's size; 0 outside the zoom
+  int panX = 0, panY = 0;      // where the view's top-left is on the screen
+  int limitX = 0, limitY = 0;  // positive: the view is centred there; else the pan's lower end
+  bool viewIsSource = false;
+};
+extern ZoomState Zoom;
+
+// ---- bars and overlays -----------------------------------------------------------------
+extern BYTE StatusFade;  // the status bar's fade, 0..15
+extern BYTE BarFade;     // the command bar's fade, 0..32
+extern Surface OperatorImg, ClockImg;
+extern int OperatorX;             // EdgeMargin, or 22 scaled once an operator name was read
+extern WCHAR ClockText[20];
+extern Surface MenuCaptionImg[4];  // the open menu's row captions
 
 // ---- thumbnail worker ------------------------------------------------------------------
 extern HANDLE ThumbEvents[2];  // start, quit (manual reset)

@@ -3,12 +3,13 @@
 // ResetFolderParam, the view and its folders.
 #include "chooser_main.h"
 
-#include "chooser_globals.h"
+#include "chooser_bars.h"
 #include "chooser_gfx.h"
+#include "chooser_globals.h"
 #include "chooser_layout.h"
 #include "chooser_wndproc.h"
 #include "command_line.h"
-#include "later_views.h"
+#include "gsensor_wheel.h"
 #include "status_icons.h"
 #include "thumbnail_worker.h"
 

@@ -4,13 +4,15 @@
 #include "chooser_modes.h"
 
 #include "choose_results.h"
+#include "chooser_bars.h"
 #include "chooser_frame.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
 #include "command_line.h"
 #include "folder_list.h"
-#include "later_views.h"
+#include "gsensor_wheel.h"
 #include "media_list.h"
+#include "thumbnail_grid.h"
 #include "thumbnail_worker.h"
 
 using namespace ChooserTimer;

@@ -4,6 +4,7 @@
 #include "chooser_pen.h"
 
 #include "choose_results.h"
+#include "chooser_bars.h"
 #include "chooser_frame.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
@@ -11,11 +12,13 @@
 #include "chooser_modes.h"
 #include "folder_list.h"
 #include "gesture.h"
-#include "later_views.h"
 #include "list_scroll.h"
 #include "list_slides.h"
 #include "media_pen.h"
+#include "thumbnail_grid.h"
 #include "thumbnail_worker.h"
+#include "viewer.h"
+#include "viewer_zoom.h"
 
 static int S(int n) { return ScaleForDisplay(n); }
 
@@ -215,7 +218,7 @@ static void EnterFolder(int row, int x) {
   if (x >= sysWidth - S(40) && FolderCount > 0)
     SlideFolderList(1);
   else
-    SlideToBrowse();
+    SlideToBrowse(true);
 }
 
 void OpenMenu(BYTE popup) {
@@ -328,7 +331,7 @@ void PenUp(int x, int y) {
     case FolderBrowser:
       if (PressedItem == PressTitleRow && IsNearPenDown(Pen, x, y, S(10))) {
         wcscpy_s(ReturnFolder, BrowseFolder);
-        SlideToBrowse();
+        SlideToBrowse(false);
       } else if (tap && PressedOver(Pen, now, 80) && y >= ScrollOffset + S(50)) {
         int row = (y - S(50) - ScrollOffset) / FolderRowH;
         if (row >= 0 && row < FolderCount) EnterFolder(row, x);

@@ -59,6 +59,10 @@ void LoadChooserTexts() {
   Caption(CancelImg, 700, kDarkText, kKeyGrey, Texts.Cancel);
   Caption(CancelWhiteImg, 700, kWhite, kKeyBlack, Texts.Cancel);
   Caption(NoPictureImg, 400, kDarkText, kKeyGrey, Texts.NoPicture);
+  RenderFileCorruptCaption();
+}
+
+void RenderFileCorruptCaption() {
   // As wide as a thumbnail, so it sits in a grid cell.
   RenderText(FileCorruptImg, Display, CaptionFontH, 400, kWhite, Texts.FileCorrupt, DT_CENTER | DT_WORDBREAK,
              ThumbSize > 0 ? ThumbSize : CaptionFontH, 4 * CaptionFontH, 0, kKeyBlack, 0, 0);

@@ -3,6 +3,7 @@
 // and (through the modes and the views) everything a request or a key leads to.
 #include "chooser_wndproc.h"
 
+#include "chooser_bars.h"
 #include "chooser_frame.h"
 #include "chooser_gfx.h"
 #include "chooser_globals.h"
@@ -11,10 +12,13 @@
 #include "chooser_pen.h"
 #include "folder_list.h"
 #include "gesture.h"
-#include "later_views.h"
+#include "gsensor_wheel.h"
 #include "list_scroll.h"
 #include "media_list.h"
 #include "status_icons.h"
+#include "thumbnail_grid.h"
+#include "viewer.h"
+#include "viewer_zoom.h"
 
 using namespace ChooserTimer;
 
@@ -32,6 +36,7 @@ static void OnSetFocus(HWND hwnd) {
   ShowWindow(hwnd, SW_SHOW);
   SetForegroundWindow(hwnd);
   UpdateStatusClock();
+  ResumeThumbnails();
   if (ViewMode == ThumbnailGrid)
     SetTimer(hwnd, START_TIMER, 80, nullptr);
   else
@@ -116,7 +121,11 @@ void OrientationChanged() {
       LoadFolder();
       break;
     case ThumbnailGrid:
-      RefreshThumbnails();
+      // An empty grid is built again too: its width and title follow the screen.
+      if (PictureCount > 0)
+        RefreshThumbnails();
+      else
+        LoadTN(1);
       break;
     case MediaList:
       MediaListGeometry(MediaCount);
@@ -212,7 +221,7 @@ LRESULT CALLBACK ChooserWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_NAVWHEEL: {
       const WPARAM turn = wParam & 0xF00;
-      if (turn != 0x800 && turn != 0x900) return 0;
+      if ((turn != 0x800 && turn != 0x900) || ChooserOutOfSight()) return 0;
       DebugLog(turn == 0x800 ? u"Rotate Clockwise" : u"Rotate AntiClockwise");
       const UINT key = turn == 0x800 ? VK_UP : VK_DOWN;
       if (ViewMode == FullView) StartZoom(key);

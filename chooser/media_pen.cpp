@@ -5,12 +5,12 @@
 #include "media_pen.h"
 
 #include "choose_results.h"
+#include "chooser_bars.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
 #include "chooser_modes.h"
 #include "chooser_pen.h"
 #include "gesture.h"
-#include "later_views.h"
 #include "list_slides.h"
 
 // The scope of SndStop that stops this process's own sounds.

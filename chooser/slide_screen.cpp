@@ -2,9 +2,9 @@
 // SCREEN_TIMER.
 #include "slide_screen.h"
 
+#include "chooser_bars.h"
 #include "chooser_globals.h"
 #include "image_load.h"
-#include "later_views.h"
 #include "transforms.h"
 
 bool LogicalSnapshot(Surface& target) {
@@ -16,26 +16,39 @@ bool LogicalSnapshot(Surface& target) {
   return RotateSurface(target, panel, orientation) != 0;
 }
 
-void SlideScreen(const Surface& a, const Surface& b, int direction, DWORD sleepMs, bool fast) {
+static void Resolve(SlidePlace& p, const Surface& s) {
+  if (p.x == kCentred) p.x = (sysWidth - s.width) / 2;
+  if (p.y == kCentred) p.y = (sysHeight - s.height) / 2;
+}
+
+void SlideScreen(const Surface& a, const Surface& b, int direction, DWORD sleepMs, bool fast, SlidePlace atA,
+                 SlidePlace atB, void (*withOutgoing)(int dx)) {
   KillTimer(ChooserWnd, ChooserTimer::SCREEN_TIMER);
+  Resolve(atA, a);
+  Resolve(atB, b);
   const int W = sysWidth;
   const int steps = fast ? 4 : 8, step = W / steps;
   const bool fromRight = direction == 1;
   const Surface& incoming = fromRight ? b : a;
   const Surface& outgoing = fromRight ? a : b;
+  const SlidePlace in = fromRight ? atB : atA, out = fromRight ? atA : atB;
   const int move = fromRight ? -step : step;
+  // Offsets from each picture's place.
   int inX = fromRight ? W + SlideGap : -(W + SlideGap);
   int outX = 0;
   for (int i = 0; i < steps; i++) {
     Sleep(sleepMs);
     outX += move;
     inX += move;
-    // Never past the middle, and exactly there at the last step.
+    // Never past its place, and exactly there at the last step.
     if (i == steps - 1 || (fromRight ? inX <= 0 : inX >= 0)) inX = 0;
     BeginDraw(Display);
     ClearScreen(Display, 0);
-    if (inX != 0) DrawImage(outgoing, Display, outX, 0, 0, 0, 0, 0, SRCCOPY, 32);
-    DrawImage(incoming, Display, inX, 0, 0, 0, 0, 0, SRCCOPY, 32);
+    if (inX != 0) {
+      DrawImage(outgoing, Display, out.x + outX, out.y, 0, 0, 0, 0, SRCCOPY, 32);
+      if (withOutgoing) withOutgoing(outX);
+    }
+    DrawImage(incoming, Display, in.x + inX, in.y, 0, 0, 0, 0, SRCCOPY, 32);
     DrawChooserStatusBar();
     DrawCommandBar();
     EndDraw(Display);

@@ -5,7 +5,7 @@
 #include "thumbnail_worker.h"
 
 #include "chooser_globals.h"
-#include "later_views.h"
+#include "thumbnail_grid.h"
 
 void (*ThumbnailPassProc)() = DrawThumbnailPass;
 
@@ -48,12 +48,16 @@ void StartThumbnailPass() {
   SetEvent(ThumbEvents[0]);
 }
 
-void StopDrawThumbnail() {
+bool StopDrawThumbnail() {
   PassAbort.store(true);
   for (int tries = 0; PassRunning.load(); tries++) {
-    if (tries == 20) LogPrint(u"thumbnail pass still running after 6 s");
+    if (tries == 20) {
+      LogPrint(u"thumbnail pass still running after 6 s");
+      return false;
+    }
     Sleep(300);
   }
+  return true;
 }
 
 void EndThumbnailWorker() {

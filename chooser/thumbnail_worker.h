@@ -1,7 +1,9 @@
 // The thumbnail worker's life: its start and quit events, the thread, starting a pass,
 // stopping a running pass and the end at exit. The worker and the window thread share
-// the picture list and the grid surface: the window thread changes them only after
-// StopDrawThumbnail has returned, and while a pass runs it only reads the grid to draw it.
+// the picture list and the grid surface: the window thread changes them in place only
+// after StopDrawThumbnail has seen the pass end, and while a pass runs it only reads the
+// grid to draw it. A pass holds its own references to what it draws (thumbnail_grid.h),
+// so a pass that will not stop keeps its list and grid alive while new ones are built.
 //
 // The handshake, all on seq_cst atomics: a pass runs only with PassRunning set and
 // PassAbort clear, and the worker sets PassRunning before it reads PassAbort, while
@@ -19,9 +21,10 @@ bool StartThumbnailWorker();
 // Asks for a pass of the current list; a request made while a pass runs gives one more
 // pass afterwards instead of being lost.
 void StartThumbnailPass();
-// Aborts a running pass and waits until the worker has left it (logging once when that
-// takes more than 6 s); the list and the grid are then the window thread's alone.
-void StopDrawThumbnail();
+// Aborts a running pass and waits until the worker has left it, 300 ms at a time up to
+// 20 times. True when the pass has ended (the list and the grid are then the window
+// thread's alone); false, logged, when it is still inside a decode after 6 s.
+bool StopDrawThumbnail();
 // The end at exit: quit, abort, join (a 500 ms wait, then a logged wait without limit),
 // and the handles closed. Safe to call when the worker never started.
 void EndThumbnailWorker();
