@@ -87,6 +87,7 @@ void DeferredStart() {
     }
     DebugLog(u"DeferredStart %d %s", ViewMode, ListOnly ? SelectedFile : OpenFolder);
     SlideInStart();
+    DebugLog(u"slid in");
   }
   SetAllTimer();
 }

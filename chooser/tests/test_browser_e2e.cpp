@@ -26,11 +26,14 @@ using choosere2e::ChooserE2E;
 using choosere2e::Recorder;
 using testsupport::Eventually;
 
-// Rows start 100 pixels down (50 scaled) and are 56 high; the popup menu rests at 700,
-// the panels' buttons are 64 high at y 712 (three at x 20, 160, 300; two at 60, 260),
-// and the bottom bar's buttons sit in its thirds from y 720.
+// Rows start 100 pixels down (50 scaled) and are 56 high; the popup menu's rows are 68
+// high at a pitch of 76 and the open menu's top is 30 above the screen's end less a
+// pitch for each row and the Cancel row; the panels' buttons are 64 high at y 712 (three
+// at x 20, 160, 300; two at 60, 260), and the bottom bar's buttons sit in its thirds
+// from y 720.
 int RowY(int row) { return 100 + 56 * row + 28; }
-constexpr int kMenuRow0Y = 720, kMenuRow1Y = 785;
+int MenuRowY(int rows, int row) { return 800 - 30 - (rows + 1) * 76 + row * 76 + 34; }
+constexpr int kSoundMenuRows = 3, kGridMenuRows = 4;
 constexpr int kButtonY = 740;
 constexpr int kLockX = 60, kUnlockX = 200, kOkX = 100;
 constexpr int kBarY = 760, kBackX = 80, kMenuX = 240;
@@ -53,6 +56,11 @@ class BrowserE2E : public ChooserE2E {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ASSERT_EQ(dev().Ctl({"up", std::to_string(x), std::to_string(y)}).status, 0);
   }
+  // A row of a menu that has had the time to slide open.
+  void PressMenuRow(int rows, int row) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Press(240, MenuRowY(rows, row));
+  }
   // A host file copied onto the device as a person does it.
   void Put(const std::string& name, const fixtures::Bytes& bytes, const std::string& cePath) {
     ASSERT_TRUE(fixtures::WriteFile(host_ + "/" + name, bytes));
@@ -73,13 +81,14 @@ TEST_F(BrowserE2E, SoundChosenFromTheListBecomesTheLockSound) {
   size_t at = 0;
   ASSERT_TRUE(LogNext(&at, "DeferredStart 4 \\Windows\\*.wav")) << Log();
   ASSERT_TRUE(WaitForeground("ToviC"));
+  ASSERT_TRUE(LogNext(&at, "slid in"));  // a press during the opening slide is no tap
   // \Windows holds Alarm1.wav, Chime.wav and Click.wav, in name order.
   Press(240, RowY(1));
   ASSERT_TRUE(LogNext(&at, "media row 1 \\Windows\\Chime.wav")) << Log().substr(at);
-  Press(240, kMenuRow1Y);  // Play
+  PressMenuRow(kSoundMenuRows, 1);  // Play
   ASSERT_TRUE(LogNext(&at, "Play \\Windows\\Chime.wav"));
   EXPECT_TRUE(dev().WaitForEvent("sound play \\Windows\\Chime.wav"));
-  Press(240, kMenuRow0Y);  // Set as Lock/Unlock Sound
+  PressMenuRow(kSoundMenuRows, 0);  // Set as Lock/Unlock Sound
   ASSERT_TRUE(LogNext(&at, "sound menu 0"));
   Press(kLockX, kButtonY);
   ASSERT_TRUE(LogNext(&at, "Hidden")) << Log().substr(at);
@@ -95,6 +104,7 @@ TEST_F(BrowserE2E, ThemeChosenReachesTheSettingsProgram) {
   size_t at = 0;
   ASSERT_TRUE(LogNext(&at, "DeferredStart 4 \\Program Files\\Tovi\\*.tovi")) << Log();
   ASSERT_TRUE(WaitForeground("ToviC"));
+  ASSERT_TRUE(LogNext(&at, "slid in"));  // a press during the opening slide is no tap
   Press(240, RowY(0));
   ASSERT_TRUE(LogNext(&at, "media row 0 \\Program Files\\Tovi\\Themes\\Night.tovi")) << Log().substr(at);
   Press(kOkX, kButtonY);
@@ -112,6 +122,7 @@ TEST_F(BrowserE2E, ListOnlyChooserWalksToAnotherFoldersSounds) {
   size_t at = 0;
   ASSERT_TRUE(LogNext(&at, "DeferredStart 4 \\Windows\\*.wav")) << Log();
   ASSERT_TRUE(WaitForeground("ToviC"));
+  ASSERT_TRUE(LogNext(&at, "slid in"));  // a press during the opening slide is no tap
   Press(kBackX, kBarY);
   ASSERT_TRUE(LogNext(&at, "loaded folder")) << Log().substr(at);
   // The root's folders, "My Documents" first.
@@ -119,7 +130,7 @@ TEST_F(BrowserE2E, ListOnlyChooserWalksToAnotherFoldersSounds) {
   ASSERT_TRUE(LogNext(&at, "mf:\\My Documents\\Ringtones\\Bell.wav")) << Log().substr(at);
   Press(240, RowY(0));
   ASSERT_TRUE(LogNext(&at, "media row 0 \\My Documents\\Ringtones\\Bell.wav")) << Log().substr(at);
-  Press(240, kMenuRow0Y);
+  PressMenuRow(kSoundMenuRows, 0);
   ASSERT_TRUE(LogNext(&at, "sound menu 0"));
   Press(kUnlockX, kButtonY);
   ASSERT_TRUE(LogNext(&at, "Hidden"));
@@ -136,8 +147,9 @@ TEST_F(BrowserE2E, WallpaperFolderOfPngsShowsOnTheLockScreen) {
   size_t at = 0;
   ASSERT_TRUE(LogNext(&at, "DeferredStart 1 \\My Documents\\Greens")) << Log();
   ASSERT_TRUE(WaitForeground("ToviC"));
+  ASSERT_TRUE(LogNext(&at, "slid in"));  // a press during the opening slide is no tap
   Press(kMenuX, kBarY);
-  Press(240, kMenuRow0Y);  // Set as Tovi Wallpaper Folder
+  PressMenuRow(kGridMenuRows, 0);  // Set as Tovi Wallpaper Folder
   ASSERT_TRUE(LogNext(&at, "confirm Set as Tovi Wallpaper Folder")) << Log().substr(at);
   Press(kLockX, kButtonY);  // Portrait
   ASSERT_TRUE(LogNext(&at, "Hidden"));
