@@ -194,6 +194,24 @@ struct Ops {
 
 }  // namespace
 
+void CreateDaemonEvent(const std::u16string& name, bool manual) {
+  if (g_byName.count(name)) return;
+  uint64_t id = g_nextEvent++;
+  NamedEvent& e = g_events[id];
+  e.name = name;
+  e.manual = manual;
+  g_byName[name] = id;
+}
+
+bool TakeDaemonEvent(const std::u16string& name) {
+  auto it = g_byName.find(name);
+  if (it == g_byName.end()) return false;
+  NamedEvent& e = g_events[it->second];
+  const bool was = e.state;
+  e.state = false;
+  return was;
+}
+
 void FireProcessWaits(uint32_t pid) {
   auto it = g_procWaiters.find(pid);
   if (it == g_procWaiters.end()) return;

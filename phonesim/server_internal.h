@@ -43,6 +43,10 @@ bool ProcessAlive(uint32_t pid, int* exitCode);  // false when unknown or ended
 bool ProcessKnown(uint32_t pid);
 // Events and waits (events.cpp): a process ended, so its waiters are released.
 void FireProcessWaits(uint32_t pid);
+// A named event that a service of the device itself owns (made when missing), and
+// whether it has been set since the last look (it is reset by looking).
+void CreateDaemonEvent(const std::u16string& name, bool manual);
+bool TakeDaemonEvent(const std::u16string& name);
 
 // A device config value of device.conf (written by start).
 std::string ConfValue(const std::string& key, const std::string& dflt);

@@ -85,6 +85,10 @@ DeviceConfig ReadDeviceConfig(const std::string& root) {
       if (ParseBool(v, b)) c.shell = b; else bad(k, v);
     } else if (k == "window") {
       if (ParseBool(v, b)) c.window = b; else bad(k, v);
+    } else if (k == "navwheel") {
+      if (ParseBool(v, b)) c.navWheel = b; else bad(k, v);
+    } else if (k == "gsensor") {
+      if (ParseBool(v, b)) c.gSensor = b; else bad(k, v);
     } else if (k == "platform") {
       if (!v.empty()) c.platformType = v;
     }

@@ -19,6 +19,8 @@ struct DeviceConfig {
   unsigned idleMs = 0;  // backlight off after this long without input; 0 = never
   bool window = false;  // the desktop window runs
   bool shell = true;    // the shell program starts at boot
+  bool navWheel = false;  // the navigation wheel and its "HTCAPI.dll"
+  bool gSensor = false;   // the G-sensor and its service
   std::string platformType = "PocketPC";
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ce.h"
+#include "cehtc.h"
 #include "display/device_config.h"
 
 // The low-level keyboard hook is built later; until then coredll.dll answers without
@@ -35,6 +36,7 @@ FARPROC Proc(F f) {
 bool Always() { return true; }
 bool HasDdraw() { return platform::Config().ddraw; }
 bool HasGx() { return platform::Config().gx; }
+bool HasNavWheel() { return platform::Config().navWheel; }
 
 // Built at first use: the weak hook entries are null until the hook links in.
 Library* Libraries(int& count) {
@@ -54,6 +56,10 @@ Library* Libraries(int& count) {
         {u"Process32First", Proc(&Process32First)},
         {u"Process32Next", Proc(&Process32Next)},
         {u"CloseToolhelp32Snapshot", Proc(&CloseToolhelp32Snapshot)}}},
+      {u"HTCAPI.dll", HasNavWheel,
+       {{u"HTCNavOpen", Proc(&HTCNavOpen)},
+        {u"HTCNavSetMode", Proc(&HTCNavSetMode)},
+        {u"HTCNavClose", Proc(&HTCNavClose)}}},
   };
   count = (int)(sizeof libs / sizeof libs[0]);
   return libs;
