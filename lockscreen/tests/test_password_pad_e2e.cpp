@@ -248,9 +248,10 @@ class PadLayoutE2E : public PadE2E, public ::testing::WithParamInterface<PadScre
       EXPECT_TRUE(parts[a].second.Inside(sw, sh)) << parts[a].first << " " << parts[a].second;
       for (size_t b = a + 1; b < parts.size(); b++) {
         bool twoKeys = parts[a].first.rfind("key", 0) == 0 && parts[b].first.rfind("key", 0) == 0;
-        if (!twoKeys)
+        if (!twoKeys) {
           EXPECT_FALSE(parts[a].second.Meets(parts[b].second))
               << parts[a].first << " " << parts[a].second << " meets " << parts[b].first << " " << parts[b].second;
+        }
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -261,6 +262,59 @@ TEST_F(WindowProcs, ReplyMessageAnswersAnotherProgram) {
   EXPECT_EQ(SendMessageW(probe, PROBE_SENDBACK, 5, (LPARAM)mine), 41);
   EXPECT_EQ(g_remoteInSend, TRUE);
   DestroyWindow(mine);
+}
+
+// Another program can find a window as soon as the daemon has made it, before CreateWindow
+// has returned to its maker; a post or send in that moment must reach the window.
+std::atomic<int> g_earlyHits{0};
+
+LRESULT CALLBACK EarlyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 40 || m == WM_USER + 41) {
+    g_earlyHits++;
+    return 7;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(WindowProcs, MessagesToAWindowStillBeingMadeArrive) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = EarlyProc;
+  wc.lpszClassName = u"EarlyWin";
+  ASSERT_TRUE(RegisterClassW(&wc));
+  constexpr int kRounds = 500;
+  std::atomic<int> round{-1}, posted{-1};
+  std::atomic<LRESULT> sentResult{0};
+  // The other side: a thread of this program goes through the daemon, as another program would.
+  std::thread other([&] {
+    for (int i = 0; i < kRounds; i++) {
+      while (round.load() < i) std::this_thread::yield();
+      std::u16string title = u"early" + Utf8ToUtf16(std::to_string(i));
+      HWND h = nullptr;
+      for (int spin = 0; !h && spin < 200000; spin++) h = FindWindowW(u"EarlyWin", title.c_str());
+      ASSERT_TRUE(h) << i;
+      EXPECT_TRUE(PostMessageW(h, WM_USER + 40, 0, 0));
+      sentResult = SendMessageW(h, WM_USER + 41, 0, 0);
+      posted = i;
+    }
+  });
+  for (int i = 0; i < kRounds; i++) {
+    g_earlyHits = 0;
+    round = i;
+    std::u16string title = u"early" + Utf8ToUtf16(std::to_string(i));
+    HWND h = CreateWindowExW(0, u"EarlyWin", title.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_TRUE(h);
+    // Both arrive: the send is answered by the window, not with a 0 for "nobody there".
+    for (int wait = 0; wait < 5000 && (posted.load() < i || g_earlyHits < 2); wait++) {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+      Sleep(1);
+    }
+    ASSERT_EQ(g_earlyHits.load(), 2) << "round " << i;
+    EXPECT_EQ(sentResult.load(), 7);
+    DestroyWindow(h);
+  }
+  other.join();
 }
 
 }  // namespace

@@ -56,11 +56,7 @@ struct QueueGuard {
       }
       ce::WakeAll();
     }
-    for (uint32_t id : remote) {
-      wire::Writer w;
-      w.u32(id).i64(0);
-      wire::Send(wire::OpWinSendDone, w);
-    }
+    AnswerZero(remote);
     Forget(orphans);
   }
   void Forget(const std::vector<HWND>& orphans) {
@@ -84,7 +80,10 @@ void OnPushPost(uint16_t, uint32_t, wire::Reader& r) {
   m.time = GetTickCount();
   std::lock_guard<std::mutex> lk(ce::WaitLock());
   LocalWindow* w = FindLocal(hwnd);
-  if (!w) return;  // destroyed meanwhile
+  if (!w) {
+    if (S().windowsBeingMade) S().earlyPosted.push_back(m);
+    return;  // otherwise destroyed meanwhile
+  }
   QueueOf(w->tid).posted.push_back(m);
   ce::WakeAll();
 }
@@ -97,7 +96,10 @@ void OnPushSend(uint16_t, uint32_t id, wire::Reader& r) {
   bool queued = false;
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
-    if (LocalWindow* w = FindLocal(hwnd)) {
+    if (!FindLocal(hwnd) && S().windowsBeingMade && id) {
+      S().earlySent.push_back(SentMsg{hwnd, msg, wp, lp, nullptr, id});
+      queued = true;
+    } else if (LocalWindow* w = FindLocal(hwnd)) {
       if (msg == WM_PAINT) {
         // The daemon's way of saying "shown or invalidated": a paint is due.
         w->needsPaint = true;
@@ -108,11 +110,7 @@ void OnPushSend(uint16_t, uint32_t id, wire::Reader& r) {
       ce::WakeAll();
     }
   }
-  if (!queued && id) {  // nobody here handles it: the sender gets 0
-    wire::Writer w;
-    w.u32(id).i64(0);
-    wire::Send(wire::OpWinSendDone, w);
-  }
+  if (!queued && id) AnswerZero({id});  // nobody here handles it: the sender gets 0
 }
 
 // The earliest due timer of a thread (lock held); null when it has none.
@@ -243,6 +241,44 @@ void OnLost() {
 }
 
 }  // namespace
+
+void AnswerZero(const std::vector<uint32_t>& ids) {
+  for (uint32_t id : ids) {
+    wire::Writer w;
+    w.u32(id).i64(0);
+    wire::Send(wire::OpWinSendDone, w);
+  }
+}
+
+void AdoptEarlyMessages(std::vector<uint32_t>& unanswered) {
+  State& st = S();
+  bool last = st.windowsBeingMade == 0;
+  for (size_t i = 0; i < st.earlyPosted.size();) {
+    LocalWindow* w = FindLocal(st.earlyPosted[i].hwnd);
+    if (w || last) {
+      if (w) QueueOf(w->tid).posted.push_back(st.earlyPosted[i]);
+      st.earlyPosted.erase(st.earlyPosted.begin() + (ptrdiff_t)i);
+    } else {
+      i++;
+    }
+  }
+  for (size_t i = 0; i < st.earlySent.size();) {
+    const SentMsg& m = st.earlySent[i];
+    LocalWindow* w = FindLocal(m.hwnd);
+    if (w || last) {
+      if (!w)
+        unanswered.push_back(m.remoteId);
+      else if (m.msg == WM_PAINT)
+        w->needsPaint = true;
+      else
+        QueueOf(w->tid).sent.push_back(m);
+      st.earlySent.erase(st.earlySent.begin() + (ptrdiff_t)i);
+    } else {
+      i++;
+    }
+  }
+  ce::WakeAll();
+}
 
 State& S() {
   static State* s = new State;

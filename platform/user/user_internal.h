@@ -65,6 +65,11 @@ struct State {
   std::map<std::pair<HWND, UINT_PTR>, Timer> timers;
   uint64_t timerSeq = 0;
   UINT_PTR nextThreadTimerId = 0x7F00;
+  // Windows the daemon has made whose creating thread has not recorded them yet: other
+  // programs can already find them, so what they post or send meanwhile waits here.
+  int windowsBeingMade = 0;
+  std::vector<MSG> earlyPosted;
+  std::vector<SentMsg> earlySent;
 };
 
 // What the daemon knows of a window (WinInfo); exists is false for an unknown handle.
@@ -108,6 +113,11 @@ bool HandleOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q);
 // Returns false when it ended because WM_QUIT arrived (the quit is left queued).
 bool PumpUntil(bool (*done)(void*), void* ctx, uint64_t deadline);
 void KillTimersOf(HWND hwnd);  // WaitLock held
+// Moves what arrived for windows now recorded to their threads' queues. Once no window is
+// being made, what is left was for windows already gone: posts are dropped and the ids of
+// sends are added to `unanswered`, each owed a reply of 0 (sent after the lock is let go).
+void AdoptEarlyMessages(std::vector<uint32_t>& unanswered);  // WaitLock held
+void AnswerZero(const std::vector<uint32_t>& ids);          // no lock held
 
 // Reply helpers: a Call whose reply ends with inline notifications.
 bool CallWithInline(wire::Op op, const wire::Writer& req, std::vector<uint8_t>& reply, wire::Reader& rest);

@@ -83,25 +83,32 @@ HWND CreateWindowWithProc(DWORD exStyle, const std::u16string& cls, LPCWSTR titl
   req.u32(tid).text(cls).text(title ? title : u"").u32(style & ~(DWORD)WS_VISIBLE).u32(exStyle);
   req.i32(x).i32(y).i32(w).i32(h).u64((uintptr_t)parent);
   std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpWinCreate, req, reply)) {
-    SetLastError(ERROR_DEVICE_NOT_CONNECTED);
-    return nullptr;
-  }
-  HWND hwnd = (HWND)(uintptr_t)wire::Reader(reply).u64();
-  if (!hwnd) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
-    LocalWindow& lw = S().windows[hwnd];
-    lw.hwnd = hwnd;
-    lw.parent = parent;
-    lw.proc = proc;
-    lw.tid = tid;
-    lw.cls = cls;
-    lw.inst = inst;
-    lw.extra.assign((size_t)std::max(0, wndExtra), 0);
+    S().windowsBeingMade++;
+  }
+  bool made = wire::Call(wire::OpWinCreate, req, reply);
+  HWND hwnd = made ? (HWND)(uintptr_t)wire::Reader(reply).u64() : nullptr;
+  std::vector<uint32_t> unanswered;
+  {
+    std::lock_guard<std::mutex> lk(ce::WaitLock());
+    if (hwnd) {
+      LocalWindow& lw = S().windows[hwnd];
+      lw.hwnd = hwnd;
+      lw.parent = parent;
+      lw.proc = proc;
+      lw.tid = tid;
+      lw.cls = cls;
+      lw.inst = inst;
+      lw.extra.assign((size_t)std::max(0, wndExtra), 0);
+    }
+    S().windowsBeingMade--;
+    AdoptEarlyMessages(unanswered);
+  }
+  AnswerZero(unanswered);
+  if (!hwnd) {
+    SetLastError(made ? ERROR_INVALID_PARAMETER : ERROR_DEVICE_NOT_CONNECTED);
+    return nullptr;
   }
   CREATESTRUCTW cs{};
   cs.lpCreateParams = param;
