@@ -7,6 +7,7 @@
 #include "lock_globals.h"
 #include "lock_media.h"
 #include "lock_timers.h"
+#include "slider.h"
 #include "look_globals.h"
 #include "text_render.h"
 #include "unlock_flow.h"
@@ -158,16 +159,11 @@ void CallerKeyDown(UINT vk) {
   } else if (IsMuteKey(vk)) {
     MuteKeyPressed = 1;
   } else if (vk == VK_RIGHT && DpadOn && !Slider.SliderDone && slide && !Slide2End) {
-    ResetAnimLCD();
-    Slider.SliderGrabbed = 1;
-    Slider.SliderAuto = 1;
+    StartKeySlide();
   }
 }
 
 void CallerKeyUp(UINT vk) {
-  Slider.SliderGrabbed = 0;
-  Slider.SliderAuto = 0;
-  DebugLog(u"CheckReleasedButton S=%d K=%d", ScreenState, (int)vk);
   if (ScreenState == ScreenDialing) {
     if ((vk == VK_TSOFT2 || vk == VK_TEND) && BoxPressed) {
       BoxPressed = 0;

@@ -18,64 +18,32 @@
     }                                         \
   } while (0)
 
-// The password pad's keys work before the rest of the key handling is built.
-void KeyDown(UINT vk, LPARAM) {
-  if (ScreenState == ScreenPassword) return PasswordPadKeyDown(vk);
-  if (ScreenState == ScreenCaller || ScreenState == ScreenDialing) return CallerKeyDown(vk);
-  NOT_BUILT("KeyDown");
-}
-void KeyUp(UINT vk) {
-  if (ScreenState == ScreenPassword) return PasswordPadKeyUp(vk);
-  if (ScreenState == ScreenCaller || ScreenState == ScreenDialing) return CallerKeyUp(vk);
-  NOT_BUILT("KeyUp");
-}
 bool TouchMusicPanel() {
   NOT_BUILT("TouchMusicPanel");
-  return false;
-}
-bool TouchPressBand() {
-  NOT_BUILT("TouchPressBand");
   return false;
 }
 bool TouchShutDownCancel() {
   NOT_BUILT("TouchShutDownCancel");
   return false;
 }
-void TouchScreenControls() {
-  if (ScreenState == ScreenPassword) return PasswordPadPenDown();
-  if (ScreenState == ScreenDialing) return TouchDialingButton();
-  NOT_BUILT("TouchScreenControls");
-}
-// Taps on the unread icons are built; the clock, the music panel and the appointments
-// are not.
-void TapLockScreen() {
-  if (TapUnreadIcons()) return;
-  NOT_BUILT("TapLockScreen");
-}
-void ButtonReleased() {
-  if (ScreenState == ScreenPassword) return PasswordPadPenUp();
-  if (ScreenState == ScreenCaller || ScreenState == ScreenDialing) return CallButtonsReleased();
-  NOT_BUILT("ButtonReleased");
-}
 void ShutDownReleased() { NOT_BUILT("ShutDownReleased"); }
 
-void PlayLockSound() { NOT_BUILT("PlayLockSound"); }
-void PlayUnlockSound() { NOT_BUILT("PlayUnlockSound"); }
-void OpenCallLog() { NOT_BUILT("OpenCallLog"); }
-void OpenPhone() { NOT_BUILT("OpenPhone"); }
-void OpenFlexMail() { NOT_BUILT("OpenFlexMail"); }
-void OpenWindowsLive() { NOT_BUILT("OpenWindowsLive"); }
-void OpenTasks() { NOT_BUILT("OpenTasks"); }
 void LoadNextAlarm() { NOT_BUILT("LoadNextAlarm"); }
 void UpdateAlarmText() { NOT_BUILT("UpdateAlarmText"); }
 void LoadAppointments() { NOT_BUILT("LoadAppointments"); }
 void UpdateWeather() { NOT_BUILT("UpdateWeather"); }
 void UpdateMusicTitle() { NOT_BUILT("UpdateMusicTitle"); }
 void UpdateMusicAlbum() { NOT_BUILT("UpdateMusicAlbum"); }
+void MuzoButtonCommand(int) { NOT_BUILT("MuzoButtonCommand"); }
+void ScrollInfoArea(int) { NOT_BUILT("ScrollInfoArea"); }
 
 
 void UnloadECGfx() { NOT_BUILT("UnloadECGfx"); }
 void HangUpEC() { NOT_BUILT("HangUpEC"); }
+void Emergency2Password() { NOT_BUILT("Emergency2Password"); }
+void DialEC() { NOT_BUILT("DialEC"); }
+void ECAppendKey(int) { NOT_BUILT("ECAppendKey"); }
+void ECBackspace(bool) { NOT_BUILT("ECBackspace"); }
 void LoadECEndButton() { NOT_BUILT("LoadECEndButton"); }
 void LoadECDialButton() { NOT_BUILT("LoadECDialButton"); }
 void UnloadPadStatus() { NOT_BUILT("UnloadPadStatus"); }
@@ -84,6 +52,21 @@ void FormatDuration(DWORD seconds, WCHAR* buffer, int size) {
   swprintf(buffer, size, u"%d:%02d", (int)(seconds / 60), (int)(seconds % 60));
 }
 
+void SystemVolumeUp(DWORD, DWORD) { NOT_BUILT("SystemVolumeUp"); }
+void SystemVolumeDown(DWORD, DWORD) { NOT_BUILT("SystemVolumeDown"); }
+void InCallVolumeUp(DWORD, DWORD) { NOT_BUILT("InCallVolumeUp"); }
+void InCallVolumeDown(DWORD, DWORD) { NOT_BUILT("InCallVolumeDown"); }
+void SetSystemVolume(DWORD) { NOT_BUILT("SetSystemVolume"); }
+void SetRingVolume(DWORD) { NOT_BUILT("SetRingVolume"); }
+void SetInCallVolume(DWORD) { NOT_BUILT("SetInCallVolume"); }
+DWORD GetInCallVolume() {
+  NOT_BUILT("GetInCallVolume");
+  return 0;
+}
+void ToggleVibrate() { NOT_BUILT("ToggleVibrate"); }
+void ToggleSilent() { NOT_BUILT("ToggleSilent"); }
+void PlayRingSample() { NOT_BUILT("PlayRingSample"); }
+void SendBusySms() { NOT_BUILT("SendBusySms"); }
 void StartVolumeControl() { NOT_BUILT("StartVolumeControl"); }
 void VolumeControl2Normal() { NOT_BUILT("VolumeControl2Normal"); }
 void DragVolumeControl(int, int) { NOT_BUILT("DragVolumeControl"); }

@@ -8,17 +8,12 @@
 
 #include "lock_common.h"
 
-// Keys and touch targets.
-void KeyDown(UINT vk, LPARAM data);
-void KeyUp(UINT vk);
+// Keys and touch targets: lock_input.h.
+#include "lock_input.h"
 bool TouchMusicPanel();      // the music panel's buttons and volume bar
 #include "unread_icons.h"  // the unread icon row
-bool TouchPressBand();       // the band above the bottom curtain (taps on the lock screen)
 void TouchCallButtons();     // the call screen's buttons without slide to answer
 bool TouchShutDownCancel();  // the power-off screen's cancel button
-void TouchScreenControls();  // the controls of the pads, overlays and prompts
-void TapLockScreen();
-void ButtonReleased();
 void ShutDownReleased();
 
 // Layout, wallpaper, transitions, texts.
@@ -43,15 +38,7 @@ void SetSliderText(const WCHAR* text);
 void SetUnlockSlider();
 void SetViewSlider(BYTE target);
 
-// Sounds and launchers.
-void PlayLockSound();
-void PlayUnlockSound();
-void OpenCallLog();
-void OpenPhone();
-void OpenFlexMail();
-void OpenWindowsLive();
-void OpenTasks();
-// The message kinds' and the reminder's launchers: launchers.h.
+// Launchers and sounds: launchers.h.
 #include "launchers.h"
 
 // Clock, info lines, status bar, weather, music.
@@ -71,6 +58,8 @@ void DrawUnreadCount(int kind);
 void UpdateWeather();
 void UpdateMusicTitle();
 void UpdateMusicAlbum();
+void MuzoButtonCommand(int id);  // a music panel button's command to the player
+void ScrollInfoArea(int dy);     // the info area slid by dy in three frames
 
 // Caller screen.
 void LoadCaller();
@@ -88,6 +77,10 @@ void UnloadPasswordGfx();
 void LeavePad(bool fade, bool fast);
 void UnloadECGfx();
 void HangUpEC();
+void Emergency2Password();       // back from the emergency-call pad to the password pad
+void DialEC();                   // dials the typed number when it is an emergency number
+void ECAppendKey(int keyValue);  // 0..9, 10 star, 11 pound, or VK_TSTAR / VK_TPOUND
+void ECBackspace(bool clearAll);
 void LoadECEndButton();   // "buttonR.png" with its caption
 void LoadECDialButton();  // "buttonB.png"
 void DrawPadStatus(const WCHAR* text);
@@ -98,6 +91,19 @@ void FormatDuration(DWORD seconds, WCHAR* buffer, int size);
 #include "popup.h"
 
 // Overlays, power-off screen, busy-SMS prompt.
+// The volume overlays' level and ringer changes that their keys and controls call.
+void SystemVolumeUp(DWORD current, DWORD step);
+void SystemVolumeDown(DWORD current, DWORD step);
+void InCallVolumeUp(DWORD current, DWORD step);
+void InCallVolumeDown(DWORD current, DWORD step);
+void SetSystemVolume(DWORD value);
+void SetRingVolume(DWORD level);
+void SetInCallVolume(DWORD value);
+DWORD GetInCallVolume();
+void ToggleVibrate();
+void ToggleSilent();
+void PlayRingSample();
+void SendBusySms();  // the prompt's Send button
 void StartVolumeControl();
 void VolumeControl2Normal();
 void DragVolumeControl(int x, int y);

@@ -1,8 +1,8 @@
-// The launchers of the message kinds and of the reminder: the program the user put in a
-// slot of the launcher list (HKCU Software\Kelo\Tovi\PixaEXE "%dFile", "%dParameters")
-// first, else the built-in one (the messaging program's inbox, the agent opening the
-// newest unread message, the shell's reminder bubble shown again). The lock window's
-// thread; no globals of its own.
+// The launchers of the unlock targets: the program the user put in a slot of the launcher
+// list (HKCU Software\Kelo\Tovi\PixaEXE "%dFile", "%dParameters") first, else the
+// built-in one (the call log, the phone, the messaging program's inbox, the agent opening
+// the newest unread message, the mail and messenger programs, the task list, the shell's
+// reminder bubble shown again). The lock window's thread; no globals of its own.
 #include <string>
 
 #include "launchers.h"
@@ -13,6 +13,11 @@
 namespace {
 
 const WCHAR kReminderNotifyClass[] = u"{15F11F90-8A5F-454C-89FC-BA9B7AAB0CAD}";
+// Where the other mail and messenger programs say they are installed (HKLM).
+const WCHAR kFlexMailKey[] = u"Software\\Apps\\WebIS FlexMail 4";
+const WCHAR kFlexMailFolder[] = u"InstallDir";
+const WCHAR kWindowsLiveKey[] = u"Services\\Windows Live\\Paths";
+const WCHAR kWindowsLiveLauncher[] = u"AppLauncher";
 
 void StartProgram(const WCHAR* file, const WCHAR* parameters) {
   SHELLEXECUTEINFO info = {};
@@ -89,4 +94,34 @@ void RefreshNotification() {
   data.grfFlags = SHNF_FORCEMESSAGE | SHNF_DISPLAYON | SHNF_SILENT;
   SHNotificationUpdate(SHNUM_FLAGS, &data);
   DebugLog(u"Refresh Notification %d(%0X) o=%0X", (int)id, (unsigned)clsid.Data1, (unsigned)clsid.Data2);
+}
+
+void OpenCallLog() {
+  if (LaunchCustom(0)) return;
+  HWND phone = FindWindowW(kPhoneAppClass, nullptr);
+  if (phone) PostMessageW(phone, WM_CPROG_CALLLOG, 0, 0);
+}
+
+void OpenPhone() {
+  if (!LaunchCustom(1)) StartProgram(u"cprog.exe", nullptr);
+}
+
+void OpenTasks() {
+  if (!LaunchCustom(8)) StartProgram(u"tasks.exe", nullptr);
+}
+
+void OpenFlexMail() {
+  if (LaunchCustom(5)) return;
+  WCHAR folder[MAX_PATH] = {0};
+  if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, kFlexMailKey, kFlexMailFolder, folder, MAX_PATH))) return;
+  std::u16string program = std::u16string(folder) + u"\\flexmail.exe";
+  if (program.size() < MAX_PATH) StartProgram(program.c_str(), nullptr);  // a longer path names no file
+}
+
+void OpenWindowsLive() {
+  if (LaunchCustom(6)) return;
+  WCHAR program[MAX_PATH] = {0};
+  if (SUCCEEDED(RegistryGetString(HKEY_LOCAL_MACHINE, kWindowsLiveKey, kWindowsLiveLauncher, program, MAX_PATH)) &&
+      program[0])
+    StartProgram(program, nullptr);
 }

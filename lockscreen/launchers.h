@@ -1,4 +1,4 @@
-// The programs an unlock opens for the message kinds and the reminder.
+// The programs an unlock opens for its target: each tries its launcher slot first.
 #pragma once
 
 #include "lock_common.h"
@@ -13,3 +13,16 @@ void OpenSmsInbox();
 void OpenMailInbox(int type);
 // The shell's reminder bubble shown again.
 void RefreshNotification();
+// The phone application's call log (when the phone application runs).
+void OpenCallLog();
+// The phone program, for the voicemail.
+void OpenPhone();
+void OpenTasks();
+void OpenFlexMail();
+void OpenWindowsLive();
+
+// The lock sound (WM_PlayLockSound) and the unlock sound: the file named by LockSound or
+// UnlockSound, a short vibration instead while the ringer is on vibrate, nothing in
+// music mode. The lock sound never cuts a sound that is playing; the unlock sound does.
+void PlayLockSound();
+void PlayUnlockSound();

@@ -133,6 +133,7 @@ extern BYTE CallerState;
 extern BYTE EmergencyCallState;
 extern WCHAR ShownReminder[20];
 extern BYTE ECDialRequested;
+extern BYTE ECHangUpSent;  // a hang-up was asked for the running emergency call
 extern BYTE ECButtonAlpha;
 extern int PenX, PenY;
 extern BYTE UnlockTarget;
@@ -158,6 +159,11 @@ extern BYTE ECStatusTicks;
 extern BYTE ECStatusTemporary;
 extern BYTE SavedScreenState;  // the state the power-off screen interrupted
 extern HWND PhoneAppWnd;  // the phone application's window, kept while it stays valid
+
+// ---- pressed flags of the touch targets (set at pen down, consumed at pen up) ----------
+extern BYTE PlayPressed, ForwardPressed, BackwardPressed;  // BackwardPressed: also the emergency backspace
+extern BYTE VibratePressed, SilentPressed, VolumeChanged, RingVolumeChanged;
+extern BYTE ClockIndex;  // which of the two clocks is shown
 
 // ---- timers ------------------------------------------------------------------------------
 extern DWORD OffLCDArmTick;

@@ -412,4 +412,9 @@ static void HardwarePadKey(int value) {
 
 void PasswordPadKeyDown(UINT vk) { HardwarePadKey(PadPhoneKeyValue(vk, PadKeyValues[kPadBottomRightKey])); }
 
-void PasswordPadKeyUp(UINT vk) { HardwarePadKey(PadReleasedKeyValue(vk)); }
+void PasswordPadKeyUp(UINT vk) {
+  int value = PadReleasedKeyValue(vk);
+  // The back keys act as the bottom-right key: cancel while nothing is typed, else delete.
+  if (value == kPadKeyCancel) value = PadKeyValues[kPadBottomRightKey];
+  HardwarePadKey(value);
+}

@@ -1,5 +1,7 @@
 #include "slider.h"
 
+#include <cstdlib>
+
 #include "later_screens.h"
 #include "lock_draw.h"
 #include "lock_globals.h"
@@ -176,6 +178,16 @@ void FlingStep() {
 
 bool IsLongPress() { return (DWORD)(GetTickCount() - PressTick) > 200; }
 bool IsFirmPress() { return (DWORD)(GetTickCount() - PressTick) > 50; }
+bool IsTap() {
+  const int near = ScaleForDisplay(20);
+  return IsFirmPress() && std::abs(PressX - PenX) < near && std::abs(PressY - PenY) < near;
+}
+
+void StartKeySlide() {
+  ResetAnimLCD();
+  Slider.SliderGrabbed = 1;
+  Slider.SliderAuto = 1;
+}
 
 void LayoutSliderBand() {
   int band = ScaleForDisplay(60);

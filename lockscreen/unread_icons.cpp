@@ -3,12 +3,8 @@
 // UnreadPressed and the press.
 #include "unread_icons.h"
 
-#include <cstdlib>
-
 #include "popup.h"
 #include "slider.h"
-
-static int S(int n) { return ScaleForDisplay(n); }
 
 bool TouchUnreadIcons() {
   for (int kind = 0; kind < UnreadKindCount; kind++) UnreadPressed[kind] = 0;
@@ -27,11 +23,10 @@ bool TouchUnreadIcons() {
 }
 
 bool TapUnreadIcons() {
-  bool tap = IsFirmPress() && std::abs(PressX - PenX) < S(20) && std::abs(PressY - PenY) < S(20);
-  if (!tap || PenY <= NoticeY || PenY >= NoticeBottomY) return false;
+  if (!IsTap() || PenY < NoticeY || PenY >= NoticeBottomY) return false;
   int chosen = -1;
   WalkUnreadIcons([&](int kind, int x) {
-    if (UnreadPressed[kind] && PenX > x && PenX < x + NoticeW) chosen = kind;
+    if (UnreadPressed[kind] && PenX >= x && PenX < x + NoticeW) chosen = kind;
     return chosen >= 0;
   });
   if (chosen < 0) return false;
