@@ -106,7 +106,12 @@ int GSensorTurn(int last, int next) {
 void GSensorChanged(DWORD value) {
   DebugLog(u"GSensor %0x %d", (unsigned)value, ViewMode);
   if (MenuOpen) return;
-  if (value == 0) GSensorLast = 255;
+  // 0 is no orientation (the phone lies flat): it is forgotten, and the next value only
+  // records.
+  if (value == 0) {
+    GSensorLast = 255;
+    return;
+  }
   const int next = (int)(value & 0xF);
   if (GSensorLast == 255) {
     GSensorLast = (BYTE)next;
