@@ -224,8 +224,10 @@ LRESULT CALLBACK ChooserWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       if ((turn != 0x800 && turn != 0x900) || ChooserOutOfSight()) return 0;
       DebugLog(turn == 0x800 ? u"Rotate Clockwise" : u"Rotate AntiClockwise");
       const UINT key = turn == 0x800 ? VK_UP : VK_DOWN;
-      if (ViewMode == FullView) StartZoom(key);
-      if (ViewMode == ZoomView) ZoomStep(key);
+      if (ViewMode == FullView)
+        StartZoom(key);
+      else if (ViewMode == ZoomView)
+        ZoomStep(key);
       return 0;
     }
     case WM_UpdateBattery:
