@@ -44,14 +44,19 @@ void ZoomFitAxis(int screen, int view, int* limit, int* pan) {
   }
 }
 
+// A 32nd of the width each side; at least a pixel, so a picture narrower than 32 pixels
+// zooms too.
+static int Step(int width) { return width >> 5 > 0 ? width >> 5 : 1; }
+
 static int HeightFor(const ZoomState& z, int w) { return z.fullW > 0 ? (int)((int64_t)z.fullH * w / z.fullW) : 0; }
 
 bool ZoomStepSize(UINT key, ZoomState& z, int screenW, int screenH, int minWidth) {
   const int oldH = z.viewH;
   if (key == VK_UP) {
     if (z.viewW >= z.maxW) return false;
-    z.panX -= z.viewW >> 5;
-    int w = z.viewW + 2 * (z.viewW >> 5), h = HeightFor(z, w);
+    const int step = Step(z.viewW);
+    z.panX -= step;
+    int w = z.viewW + 2 * step, h = HeightFor(z, w);
     z.panY -= (h - oldH) / 2;
     z.viewIsSource = w >= z.maxW;
     if (z.viewIsSource) {
@@ -66,8 +71,9 @@ bool ZoomStepSize(UINT key, ZoomState& z, int screenW, int screenH, int minWidth
   } else if (key == VK_DOWN) {
     // The step that brings the width to or below both ends is the last.
     if (!(z.viewW > minWidth || z.viewW > z.fullW)) return false;
-    z.panX += z.viewW >> 5;
-    z.viewW -= 2 * (z.viewW >> 5);
+    const int step = Step(z.viewW);
+    z.panX += step;
+    z.viewW -= 2 * step;
     z.viewH = HeightFor(z, z.viewW);
     z.panY += (oldH - z.viewH) / 2;
     z.viewIsSource = false;

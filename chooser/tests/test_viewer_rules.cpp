@@ -76,7 +76,7 @@ TEST(ViewerZoom, FirstStepAndPanFromTheFullView) {
 }
 
 TEST(ViewerZoom, ZoomingInEndsExactlyAtZoomFactorTimesTheFullView) {
-  for (const auto& size : {std::pair{480, 800}, std::pair{480, 270}, std::pair{64, 48}}) {
+  for (const auto& size : {std::pair{480, 800}, std::pair{480, 270}, std::pair{64, 48}, std::pair{12, 9}}) {
     SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
     ZoomState z = Started(VK_UP, size.first, size.second);
     int steps = 0, lastW = z.viewW;
