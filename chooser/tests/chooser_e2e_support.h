@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ce.h"
@@ -129,6 +131,18 @@ class ChooserE2E : public testsupport::DeviceTest {
     if (info.hProcess) CloseHandle(info.hProcess);
   }
   void Hide() { ASSERT_EQ(dev().Ctl({"key", "END"}).status, 0); }
+  // The stylus held down for ms (more than 81 ms is a tap).
+  void Press(int x, int y, int ms = 150) {
+    ASSERT_EQ(dev().Ctl({"down", std::to_string(x), std::to_string(y)}).status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    ASSERT_EQ(dev().Ctl({"up", std::to_string(x), std::to_string(y)}).status, 0);
+  }
+  // A text of the settings key ("" when missing).
+  std::u16string Value(const WCHAR* name) {
+    WCHAR text[MAX_PATH] = {0};
+    RegistryGetString(HKEY_CURRENT_USER, RegKey::Tovi, name, text, MAX_PATH);
+    return text;
+  }
   void Request(WPARAM mode) {
     HWND chooser = FindWindowW(kChooserClass, kChooserTitle);
     ASSERT_NE(chooser, nullptr);

@@ -50,12 +50,6 @@ class BrowserE2E : public ChooserE2E {
     fs::remove_all(host_);
     ChooserE2E::TearDown();
   }
-  // A press long enough to count as a tap (more than 81 ms).
-  void Press(int x, int y) {
-    ASSERT_EQ(dev().Ctl({"down", std::to_string(x), std::to_string(y)}).status, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    ASSERT_EQ(dev().Ctl({"up", std::to_string(x), std::to_string(y)}).status, 0);
-  }
   // A row of a menu that has had the time to slide open.
   void PressMenuRow(int rows, int row) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -66,11 +60,6 @@ class BrowserE2E : public ChooserE2E {
     ASSERT_TRUE(fixtures::WriteFile(host_ + "/" + name, bytes));
     auto r = dev().Ctl({"file", "put", host_ + "/" + name, cePath});
     ASSERT_EQ(r.status, 0) << r.err;
-  }
-  std::u16string Value(const WCHAR* name) {
-    WCHAR text[MAX_PATH] = {0};
-    RegistryGetString(HKEY_CURRENT_USER, RegKey::Tovi, name, text, MAX_PATH);
-    return text;
   }
   std::string host_;
 };

@@ -64,11 +64,6 @@ class ViewerE2E : public ChooserE2E {
     auto r = dev().Ctl({"file", "put", host_ + "/" + name, ceFolder});
     ASSERT_EQ(r.status, 0) << r.err;
   }
-  void Press(int x, int y, int ms = 150) {
-    ASSERT_EQ(dev().Ctl({"down", std::to_string(x), std::to_string(y)}).status, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    ASSERT_EQ(dev().Ctl({"up", std::to_string(x), std::to_string(y)}).status, 0);
-  }
   // Shows the viewer's bars (a press of more than 200 ms on the picture).
   void ShowBars() { Press(240, 400, 300); }
   void PressMenuRow(int row) {
@@ -92,11 +87,6 @@ class ViewerE2E : public ChooserE2E {
   }
   bool PixelBecomes(int x, int y, uint32_t colour) {
     return Eventually([&] { return Near(Pixel(x, y), colour); });
-  }
-  std::u16string Value(const WCHAR* name) {
-    WCHAR text[MAX_PATH] = {0};
-    RegistryGetString(HKEY_CURRENT_USER, RegKey::Tovi, name, text, MAX_PATH);
-    return text;
   }
   // Starts the chooser on a folder and waits until it can be used.
   void Open(const std::string& folder, size_t* at) {
