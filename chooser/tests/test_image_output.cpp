@@ -245,3 +245,43 @@ TEST_F(ImageOutput, ZoomWindowOfARetainedPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blits in the panel's own coordinates, whatever the layout: copied, keyed on the drawn
+// region's top-left pixel, and clipped at the panel's edges.
+TEST_F(ImageOutput, PhysicalBlitsCopyKeyAndClipAtThePanel) {
+  DisplayEngine panel;
+  ASSERT_EQ(InitDisplayForTests(panel, 8, 6, 1, 1, nullptr), 1);  // a turned layout
+  const int W = panel.screenWidth;
+  ASSERT_GT(W, 0);
+  Surface s;
+  Fill(s, 3, 2, {7, 1, 2, 3, 7, 4});
+  auto at = [&](int x, int y) { return panel.backBuffer[(size_t)y * W + x]; };
+  for (int i = 0; i < panel.screenWidth * panel.screenHeight; i++) panel.backBuffer[i] = 9;
+
+  EXPECT_EQ(DrawImagePhysical(s, panel, 1, 1, 0, 0, 0, 0, SRCCOPY, 32), 1);
+  EXPECT_EQ(at(1, 1), 7);
+  EXPECT_EQ(at(3, 1), 2);
+  EXPECT_EQ(at(2, 2), 7);
+
+  for (int i = 0; i < panel.screenWidth * panel.screenHeight; i++) panel.backBuffer[i] = 9;
+  EXPECT_EQ(DrawImagePhysical(s, panel, 1, 1, 0, 0, 0, 0, RopColorKey, 32), 1);
+  EXPECT_EQ(at(1, 1), 9) << "the key colour is left out";
+  EXPECT_EQ(at(2, 2), 9);
+  EXPECT_EQ(at(2, 1), 1);
+  EXPECT_EQ(at(3, 2), 4);
+
+  // Half off the panel's left and bottom edges: only what lies on it is drawn.
+  for (int i = 0; i < panel.screenWidth * panel.screenHeight; i++) panel.backBuffer[i] = 9;
+  EXPECT_EQ(DrawImagePhysical(s, panel, -1, panel.screenHeight - 1, 0, 0, 0, 0, SRCCOPY, 32), 1);
+  EXPECT_EQ(at(0, panel.screenHeight - 1), 1);
+  EXPECT_EQ(at(1, panel.screenHeight - 1), 2);
+  EXPECT_EQ(at(2, panel.screenHeight - 1), 9);
+
+  Surface none;
+  EXPECT_EQ(DrawImagePhysical(none, panel, 0, 0, 0, 0, 0, 0, SRCCOPY, 32), 0);
+  ReleaseDisplay(panel);
+}
+
+}  // namespace
