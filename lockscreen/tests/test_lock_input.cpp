@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "caller_globals.h"
+#include "device_fixture.h"
+#include "launchers.h"
 #include "lock_input.h"
 #include "look_test_support.h"
 #include "pad_globals.h"
@@ -348,6 +350,42 @@ TEST_F(TapTest, AppointmentLinesFoldToOneAndBack) {
   }
 }
 
+TEST_F(TapTest, TheMusicTitleShowsAndHidesThePanelAndAHeldButtonIsConsumedFirst) {
+  MusicMode = MuzoControl = 1;
+  ShowAppointment = 3;
+  ApptShownCount = 3;
+  InfoTopY = 60;  // the clock area ends above the taps below
+  TapAt(120, 250);
+  EXPECT_EQ(MusicPanelShown, 1);
+  EXPECT_EQ(ApptShownCount, 0);  // the panel takes the appointments' place
+  // A held button: released on it or beside it, it is consumed and the panel stays.
+  looktest::Blank(PPlayImg, 30, 30, 0);
+  PlayX = 105;
+  MusicButtonsY = 120;
+  PlayPressed = 1;
+  TapAt(200, 300);
+  EXPECT_EQ(PlayPressed, 0);
+  EXPECT_EQ(PressX, 0);
+  EXPECT_EQ(MusicPanelShown, 1);
+  MusicBarGrabbed = 1;
+  TapAt(200, 300);
+  EXPECT_EQ(MusicBarGrabbed, 0);
+  EXPECT_EQ(MusicPanelShown, 1);
+  // The panel's own band takes no taps.
+  looktest::Blank(PPressedImg, 40, 40, 0);
+  looktest::Blank(TopCurtainImg, 1, 100, 0);
+  const int band = 16 + 100;
+  TapAt(120, band);
+  EXPECT_EQ(MusicPanelShown, 1);
+  TapAt(120, band + 39);
+  EXPECT_EQ(MusicPanelShown, 1);
+  TapAt(120, band + 40);
+  EXPECT_EQ(MusicPanelShown, 0);
+  EXPECT_EQ(ApptShownCount, 3);
+  MusicMode = MuzoControl = 0;
+  UnloadSurface(TopCurtainImg, 1);
+}
+
 // ---- keys ---------------------------------------------------------------------------------
 
 TEST(MuzoKeys, VolumeStepsStayInRange) {
@@ -457,6 +495,87 @@ TEST_F(InputTest, OnTheDialingScreenOnlySoftKeyTwoAndEndMarkTheBox) {
     KeyUp(vk);
     EXPECT_EQ(BoxPressed, 0) << vk;
   }
+}
+
+}  // namespace
+
+// ---- launchers, with a device ---------------------------------------------------------------
+
+namespace {
+
+class LauncherDeviceTest : public testsupport::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(dev().Install());
+    LockNotification = 0;
+  }
+  void SetSlot(int slot, const WCHAR* file, const WCHAR* parameters) {
+    WCHAR name[20];
+    swprintf(name, 20, u"%dFile", slot);
+    ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::PixaEXE, name, file), S_OK);
+    swprintf(name, 20, u"%dParameters", slot);
+    ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::PixaEXE, name, parameters), S_OK);
+  }
+  // Runs f and tells whether a program was started (the device's "run" line after it). The
+  // start is a round trip to the device, so its line is there once f returns; the wait is
+  // for a slow machine.
+  bool Starts(void (*f)(), const std::string& runLine, double seconds = 3) {
+    size_t before = dev().EventsLog().size();
+    f();
+    return testsupport::Eventually([&] { return dev().EventsLog().find(runLine, before) != std::string::npos; },
+                                   seconds);
+  }
+  bool StartsNothing(void (*f)(), const std::string& runLine) { return !Starts(f, runLine, 0.3); }
+};
+
+void OpenMms() { OpenMailInbox(3); }
+void OpenEmail() { OpenMailInbox(4); }
+
+TEST_F(LauncherDeviceTest, EachSlotReplacesItsBuiltInLauncher) {
+  const struct {
+    int slot;
+    void (*launcher)();
+  } slots[] = {{0, OpenCallLog}, {1, OpenPhone},       {2, OpenSmsInbox},        {3, OpenMms},  {4, OpenEmail},
+               {5, OpenFlexMail}, {6, OpenWindowsLive}, {7, RefreshNotification}, {8, OpenTasks}};
+  for (const auto& s : slots) {
+    std::u16string parameters = u"-slot " + std::u16string(1, (WCHAR)(u'0' + s.slot));
+    SetSlot(s.slot, u"\\Windows\\probe.exe", parameters.c_str());
+    EXPECT_TRUE(Starts(s.launcher, "run \"\\\\Windows\\\\probe.exe\" \"-slot " + std::to_string(s.slot) + "\""))
+        << s.slot << dev().EventsLog();
+    SetSlot(s.slot, u"", u"");
+  }
+  // A slot's program that cannot start still stands for the built-in one.
+  SetSlot(8, u"\\Windows\\gone.exe", u"");
+  EXPECT_TRUE(StartsNothing(OpenTasks, "tasks.exe"));
+}
+
+TEST_F(LauncherDeviceTest, BuiltInLaunchers) {
+  EXPECT_TRUE(Starts(OpenPhone, "run \"\\\\Windows\\\\cprog.exe\"")) << dev().EventsLog();
+  EXPECT_TRUE(Starts(OpenTasks, "run \"\\\\Windows\\\\tasks.exe\"")) << dev().EventsLog();
+  // FlexMail and the messenger only where their registry values name them.
+  EXPECT_TRUE(StartsNothing(OpenFlexMail, "flexmail.exe"));
+  EXPECT_TRUE(StartsNothing(OpenWindowsLive, "run "));
+  const WCHAR* flexKey = u"Software\\Apps\\WebIS FlexMail 4";
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, flexKey, u"InstallDir", u"\\Windows"), S_OK);
+  EXPECT_TRUE(Starts(OpenFlexMail, "run \"\\\\Windows\\\\flexmail.exe\"")) << dev().EventsLog();
+  // A folder that leaves no room for the program's name names no program.
+  std::u16string longFolder = u"\\" + std::u16string(250, u'f');
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, flexKey, u"InstallDir", longFolder.c_str()), S_OK);
+  EXPECT_TRUE(StartsNothing(OpenFlexMail, "flexmail.exe"));
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, u"Services\\Windows Live\\Paths", u"AppLauncher",
+                              u"\\Windows\\wlmlaunch.exe"),
+            S_OK);
+  EXPECT_TRUE(Starts(OpenWindowsLive, "run \"\\\\Windows\\\\wlmlaunch.exe\"")) << dev().EventsLog();
+  // The call log is the phone application's: nothing while it does not run.
+  size_t before = dev().EventsLog().size();
+  OpenCallLog();
+  ASSERT_EQ(dev().Ctl({"run", "\\Windows\\phone.exe"}).status, 0);
+  ASSERT_TRUE(dev().WaitForWindow("MSCprog"));
+  EXPECT_EQ(dev().EventsLog().find("call log opened", before), std::string::npos);
+  OpenCallLog();
+  EXPECT_TRUE(dev().WaitForEvent("phone call log opened")) << dev().EventsLog();
 }
 
 }  // namespace
