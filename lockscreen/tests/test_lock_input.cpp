@@ -244,6 +244,33 @@ TEST_F(InputTest, BusySmsPromptButtons) {
   }
 }
 
+// Pen up on the prompt over the lock screen: Send and Cancel close it only when let go on
+// the button pressed; anywhere else the prompt stays.
+TEST_F(InputTest, BusySmsPromptClosesOnlyOverThePressedButton) {
+  looktest::Blank(BoxImg, 200, 100, 0);
+  looktest::Blank(ButtonImg, 2 * 50, 30, 0);
+  ButtonFrameW = 50;
+  PopupX = 20;
+  PopupY = 150;
+  const int gap = 100 / 3, y = 150 + 100 - 30 - 6, sendX = 20 + gap, cancelX = sendX + 50 + gap;
+  const struct {
+    int downX, upX;
+    BYTE after;
+  } cases[] = {
+      {sendX, sendX + 49, ScreenNormal},   {cancelX, cancelX, ScreenNormal}, {sendX, cancelX, ScreenPt},
+      {cancelX, sendX, ScreenPt},          {sendX, sendX + 50, ScreenPt},    {5, sendX, ScreenPt},
+  };
+  for (const auto& c : cases) {
+    ScreenState = ScreenPt;
+    PenAt(c.downX, y);
+    TouchScreenControls();
+    PenAt(c.upX, y + 29);
+    ButtonReleased();
+    EXPECT_EQ(ScreenState, c.after) << c.downX << " -> " << c.upX;
+    EXPECT_EQ(ButtonPressed1 | ButtonPressed2, 0);
+  }
+}
+
 TEST_F(InputTest, UnreadIconsRightToLeftWithGapsForKindsWithoutCount) {
   ScreenState = ScreenNormal;
   looktest::Blank(NoticeImg, 9 * 20, 24, 0);
