@@ -154,6 +154,19 @@ class ToviDeviceTest : public testsupport::DeviceTest {
     ASSERT_TRUE(Eventually([&] { return ReadKnob(&k); })) << ToviLog();
     Drag(k.x + k.w / 2, k.y + k.h / 2, k.endX + k.w, k.y + k.h / 2);
   }
+  // A pen press held for `ms` of device time.
+  void Press(int x, int y, int ms) {
+    ASSERT_EQ(dev().Ctl({"down", std::to_string(x), std::to_string(y)}).status, 0);
+    ASSERT_EQ(dev().Ctl({"clock", "advance", std::to_string(ms)}).status, 0);
+    ASSERT_EQ(dev().Ctl({"up", std::to_string(x), std::to_string(y)}).status, 0);
+  }
+  // The unread icons' row as last laid out (its DebugOn line): the first icon's left edge,
+  // the row's top and bottom, an icon's width.
+  bool ReadNotices(int* x, int* top, int* bottom, int* w) {
+    std::string log = ToviLog();
+    size_t at = log.rfind("Notices from ");
+    return at != std::string::npos && sscanf(log.c_str() + at, "Notices from %d,%d..%d w %d", x, top, bottom, w) == 4;
+  }
   void Tap(int x, int y) { ASSERT_EQ(dev().Ctl({"tap", std::to_string(x), std::to_string(y)}).status, 0); }
 };
 

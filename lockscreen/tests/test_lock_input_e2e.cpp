@@ -33,21 +33,15 @@ class LockInputE2e : public locke2e::ToviDeviceTest {
     ASSERT_TRUE(tovi);
     ASSERT_TRUE(PostMessageW(tovi, counter, 2, 0));
     ASSERT_TRUE(LogHas(std::string(logged) + " 2")) << ToviLog();
-    std::string log = ToviLog();
-    size_t at = log.rfind("Notices from ");
-    ASSERT_NE(at, std::string::npos) << log;
     int x, top, bottom, w;
-    ASSERT_EQ(sscanf(log.c_str() + at, "Notices from %d,%d..%d w %d", &x, &top, &bottom, &w), 4);
+    ASSERT_TRUE(ReadNotices(&x, &top, &bottom, &w)) << ToviLog();
     Press(x + w / 2, (top + bottom) / 2, 100);
     ASSERT_TRUE(LogHas("UnreadAction ")) << ToviLog();
   }
-  void Press(int x, int y, int ms) {
-    ASSERT_EQ(dev().Ctl({"down", std::to_string(x), std::to_string(y)}).status, 0);
-    ASSERT_EQ(dev().Ctl({"clock", "advance", std::to_string(ms)}).status, 0);
-    ASSERT_EQ(dev().Ctl({"up", std::to_string(x), std::to_string(y)}).status, 0);
-  }
-  void SetText(const WCHAR* name, const WCHAR* text) {
-    ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::Tovi, name, text), S_OK);
+  void SetSounds() {
+    ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::Tovi, RegValue::LockSound, u"\\Windows\\Chime.wav"), S_OK);
+    ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::Tovi, RegValue::UnlockSound, u"\\Windows\\Click.wav"),
+              S_OK);
   }
   // The shell's ringer mode: 0 ring, 1 vibrate, 2 silent.
   void SetRinger(DWORD mode) {
@@ -154,8 +148,7 @@ TEST_F(DpadE2e, HoldingTheRightKeyUnlocks) {
 // The lock sound never cuts a sound that plays (SND_NOSTOP), the unlock sound does; a
 // silent ringer still plays both.
 TEST_F(LockInputE2e, LockAndUnlockSoundsPlayAlsoWithASilentRinger) {
-  SetText(RegValue::LockSound, u"\\Windows\\Chime.wav");
-  SetText(RegValue::UnlockSound, u"\\Windows\\Click.wav");
+  SetSounds();
   SetRinger(2);
   FakeAgent agent;
   StartLocked(agent);
@@ -167,8 +160,7 @@ TEST_F(LockInputE2e, LockAndUnlockSoundsPlayAlsoWithASilentRinger) {
 
 // On vibrate a short vibration stands in for each sound.
 TEST_F(LockInputE2e, OnVibrateAShortVibrationInsteadOfTheSounds) {
-  SetText(RegValue::LockSound, u"\\Windows\\Chime.wav");
-  SetText(RegValue::UnlockSound, u"\\Windows\\Click.wav");
+  SetSounds();
   SetRinger(1);
   FakeAgent agent;
   StartLocked(agent);
@@ -184,7 +176,7 @@ TEST_F(LockInputE2e, OnVibrateAShortVibrationInsteadOfTheSounds) {
 }
 
 TEST_F(LockInputE2e, AMissingSoundFilePlaysNothing) {
-  SetText(RegValue::LockSound, u"\\Windows\\Gone.wav");
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, RegKey::Tovi, RegValue::LockSound, u"\\Windows\\Gone.wav"), S_OK);
   FakeAgent agent;
   StartLocked(agent);
   ASSERT_TRUE(LogHas("Start & Hide=0")) << ToviLog();

@@ -30,15 +30,6 @@ class PopupE2eTest : public locke2e::ToviDeviceTest {
     EXPECT_TRUE(Eventually([&] { return ReadPopup(&b); }, 15)) << ToviLog();
     return b;
   }
-  void Pen(const char* what, int x, int y) {
-    ASSERT_EQ(dev().Ctl({what, std::to_string(x), std::to_string(y)}).status, 0);
-  }
-  // A press held for `ms` of device time.
-  void Press(int x, int y, int ms) {
-    Pen("down", x, y);
-    ASSERT_EQ(dev().Ctl({"clock", "advance", std::to_string(ms)}).status, 0);
-    Pen("up", x, y);
-  }
   void LongPressOn(const Box& b) { Press(b.x + b.w / 2, b.y + b.h / 2, 400); }
   DWORD Counter(const WCHAR* key, const WCHAR* value) {
     DWORD n = 0xFFFF;
@@ -101,11 +92,8 @@ TEST_F(PopupE2eTest, MissedCallsFromTheCallLogBehindTheirIcon) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, RegKey::StatePhone, StateValue::MissedCallCount, 2), S_OK);
   ASSERT_TRUE(PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_CHANGE_PHONEMISSEDCALLS, 2, 0));
   ASSERT_TRUE(LogHas("WM_CHANGE_PHONEMISSEDCALLS 2")) << ToviLog();
-  std::string log = ToviLog();
-  size_t at = log.rfind("Notices from ");
-  ASSERT_NE(at, std::string::npos) << log;
   int x, top, bottom, w;
-  ASSERT_EQ(sscanf(log.c_str() + at, "Notices from %d,%d..%d w %d", &x, &top, &bottom, &w), 4);
+  ASSERT_TRUE(ReadNotices(&x, &top, &bottom, &w)) << ToviLog();
   // The only kind with a count is the first icon of the row.
   Press(x + w / 2, (top + bottom) / 2, 100);
   ASSERT_TRUE(LogHas("MissedCall loading gfx End 2")) << ToviLog();
@@ -154,9 +142,8 @@ TEST_F(PopupE2eTest, TheEmailIconsTargetOpensTheLastAccountsInbox) {
   ASSERT_EQ(dev().Ctl({"mail", "new", "My \"Mail\"", "Eve", "Lunch"}).status, 0);
   ASSERT_TRUE(PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_CHANGE_MESSAGINGTOTALEMAILUNREAD, 1, 0));
   ASSERT_TRUE(LogHas("WM_CHANGE_MESSAGINGTOTALEMAILUNREAD 1")) << ToviLog();
-  std::string log = ToviLog();
   int x, top, bottom, w;
-  ASSERT_EQ(sscanf(log.c_str() + log.rfind("Notices from "), "Notices from %d,%d..%d w %d", &x, &top, &bottom, &w), 4);
+  ASSERT_TRUE(ReadNotices(&x, &top, &bottom, &w)) << ToviLog();
   Press(x + w / 2, (top + bottom) / 2, 100);
   ASSERT_TRUE(LogHas("UnreadAction 4")) << ToviLog();
   DragKnobToTheEnd();

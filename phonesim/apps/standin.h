@@ -1,8 +1,9 @@
-// A program of the device that only stands in for an application the lock screen starts
-// (the phone program, the task list, another mail program, a messenger): it records the
-// command line it was started with in events.log ("NAME started LINE"), comes to the
-// front in its window (class NAME) and shows its title until it is closed. One thread;
-// its globals are in StandIn below. Included by each such program's one source file.
+// A program of the device that only stands in for an application the suite starts (the
+// messaging program, the phone program, the task list, another mail program, a
+// messenger): it records the command line it was started with in events.log ("NAME
+// started LINE"), comes to the front in its window (class NAME) and shows its lines, or
+// its title, until it is closed. One thread; its globals are in StandIn below. Included by
+// each such program's one source file.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ namespace standin {
 struct Program {
   std::string name;
   std::u16string title;
+  std::vector<std::u16string> lines;  // shown instead of the title, the first one bold
   DisplayEngine display;
   bool displayOpen = false;
 };
@@ -35,10 +37,16 @@ inline void Paint() {
   Program& p = StandIn;
   if (!p.displayOpen || BeginDraw(p.display) <= 0) return;
   ClearScreen(p.display, 0xFF);
-  Surface text;
-  if (RenderText(text, p.display, 24, 700, 0x000000, p.title.c_str(), DT_WORDBREAK, GetSystemMetrics(SM_CXSCREEN) - 16,
-                 400, 0, 0xFFFFFF, 0, 0))
-    DrawImage(text, p.display, 8, 8, 0, 0, 0, 0, SRCCOPY, 32);
+  const std::vector<std::u16string> lines = p.lines.empty() ? std::vector<std::u16string>{p.title} : p.lines;
+  int width = GetSystemMetrics(SM_CXSCREEN) - 16, y = 8;
+  for (size_t i = 0; i < lines.size(); i++) {
+    Surface text;
+    if (lines[i].empty() || !RenderText(text, p.display, 24, i == 0 ? 700 : 400, 0x000000, lines[i].c_str(),
+                                        DT_WORDBREAK, width, 400, 0, 0xFFFFFF, 0, 0))
+      continue;
+    DrawImage(text, p.display, 8, y, 0, 0, 0, 0, SRCCOPY, 32);
+    y += text.height + 8;
+  }
   EndDraw(p.display);
   Flip(p.display);
 }
@@ -55,12 +63,16 @@ inline LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// The whole program: name is its window class and events.log prefix, title what it shows.
-inline int Run(const char* name, const WCHAR* title) {
-  Program& p = StandIn;
-  p.name = name;
-  p.title = title;
+// The start: name is the program's window class and events.log prefix.
+inline void Start(const char* name) {
+  StandIn.name = name;
   Log("started " + Utf16ToUtf8(GetCommandLineW()));
+}
+
+// The window (titled title) in front until it is closed; the program's exit code.
+inline int RunWindow(const WCHAR* title) {
+  Program& p = StandIn;
+  p.title = title;
   std::u16string cls(p.name.begin(), p.name.end());
   WNDCLASSW wc{};
   wc.lpfnWndProc = WindowProc;
@@ -80,6 +92,12 @@ inline int Run(const char* name, const WCHAR* title) {
   }
   if (p.displayOpen) CloseDisplay(p.display);
   return 0;
+}
+
+// The whole program of a stand-in that only shows its title.
+inline int Run(const char* name, const WCHAR* title) {
+  Start(name);
+  return RunWindow(title);
 }
 
 }  // namespace standin

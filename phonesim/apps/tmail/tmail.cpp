@@ -4,31 +4,19 @@
 // ID, as the messaging interface starts it to show one) it reads that message from the
 // store and shows its sender, subject and body ("tmail shows store="..." id=N ..."). Every
 // other line (an inbox, a message to write) is only recorded. One thread; its globals
-// are below.
+// are below and in standin.h, which runs its window.
 #include <string>
 #include <vector>
 
-#include "ce.h"
-#include "display_engine.h"
-#include "ipc/ops_core.h"
+#include "../standin.h"
 #include "mapi/messages_wire.h"
-#include "surface.h"
-#include "text_render.h"
 
 namespace {
 
 // The program's globals.
-HWND MainWnd = nullptr;
-DisplayEngine Display;
-bool DisplayOpen = false;
 std::u16string Sender, Subject, Body;  // the message shown ("" for none)
 
-void Log(const std::string& text) {
-  wire::Writer w;
-  w.str8("tmail " + text);
-  std::vector<uint8_t> reply;
-  wire::Call(wire::OpCtlLog, w, reply);
-}
+using standin::Log;
 
 std::string Quoted(const std::u16string& s) {
   std::string out = "\"";
@@ -107,67 +95,21 @@ bool ReadMessage(const std::u16string& store, uint32_t id) {
   return read;
 }
 
-// The program's screen: the message's lines on white, or its name alone.
-void Paint() {
-  if (!DisplayOpen || BeginDraw(Display) <= 0) return;
-  ClearScreen(Display, 0xFF);
-  int width = GetSystemMetrics(SM_CXSCREEN) - 16, y = 8;
-  const std::u16string lines[3] = {Sender.empty() && Subject.empty() ? u"Messaging" : Sender, Subject, Body};
-  for (int i = 0; i < 3; i++) {
-    if (lines[i].empty()) continue;
-    Surface text;
-    if (RenderText(text, Display, 24, i == 0 ? 700 : 400, 0x000000, lines[i].c_str(), DT_WORDBREAK, width, 400, 0,
-                   0xFFFFFF, 0, 0)) {
-      DrawImage(text, Display, 8, y, 0, 0, 0, 0, SRCCOPY, 32);
-      y += text.height + 8;
-    }
-  }
-  EndDraw(Display);
-  Flip(Display);
-}
-
-LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) Paint();
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 }  // namespace
 
 int main() {
+  standin::Start("tmail");
   std::u16string line = GetCommandLineW();
-  Log("started " + Utf16ToUtf8(line));
   std::u16string store = Option(line, u"-service"), id = Option(line, u"-message");
   if (!id.empty()) {
     uint32_t n = (uint32_t)wcstoul(id.c_str(), nullptr, 10);
-    if (ReadMessage(store, n))
+    if (ReadMessage(store, n)) {
       Log("shows store=" + Quoted(store) + " id=" + std::to_string(n) + " from=" + Quoted(Sender) +
           " subject=" + Quoted(Subject));
-    else
+      standin::StandIn.lines = {Sender.empty() && Subject.empty() ? u"Messaging" : Sender, Subject, Body};
+    } else {
       Log("has no message " + Utf16ToUtf8(id) + " in " + Quoted(store));
+    }
   }
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = MainProc;
-  wc.lpszClassName = u"tmail";
-  if (!RegisterClassW(&wc)) return 1;
-  MainWnd = CreateWindowExW(0, u"tmail", u"Messaging", WS_VISIBLE | WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                            GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
-  if (!MainWnd) return 1;
-  int mode = 1;
-  DisplayOpen = InitDisplay(Display, MainWnd, &mode) > 0;
-  SetForegroundWindow(MainWnd);
-  Paint();
-  MSG m;
-  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-  if (DisplayOpen) CloseDisplay(Display);
-  return 0;
+  return standin::RunWindow(u"Messaging");
 }
