@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "cesound.h"
 #include "lock_e2e_support.h"
 #include "pin_record.h"
 
@@ -156,6 +157,18 @@ TEST_F(LockInputE2e, LockAndUnlockSoundsPlayAlsoWithASilentRinger) {
   DragKnobToTheEnd();
   EXPECT_TRUE(dev().WaitForEvent("sound play \\Windows\\Click.wav flags=0x3")) << dev().EventsLog();
   EXPECT_TRUE(agent.WaitFor(WM_Unlocked));
+}
+
+TEST_F(LockInputE2e, TheLockSoundLeavesAPlayingSoundTheUnlockSoundCutsIt) {
+  SetSounds();
+  FakeAgent agent;
+  StartLocked(agent);
+  ASSERT_TRUE(dev().WaitForEvent("sound play \\Windows\\Chime.wav flags=0x13")) << dev().EventsLog();
+  ASSERT_TRUE(sndPlaySoundW(u"\\Windows\\Alarm1.wav", SND_ASYNC | SND_LOOP));
+  ASSERT_TRUE(PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_PlayLockSound, 0, 0));
+  EXPECT_TRUE(dev().WaitForEvent("sound busy, not played: \\Windows\\Chime.wav flags=0x13")) << dev().EventsLog();
+  DragKnobToTheEnd();
+  EXPECT_TRUE(dev().WaitForEvent("sound play \\Windows\\Click.wav flags=0x3")) << dev().EventsLog();
 }
 
 // On vibrate a short vibration stands in for each sound.
