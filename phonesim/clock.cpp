@@ -21,6 +21,18 @@ namespace {
 
 ce::ClockPage* g_page = nullptr;
 
+// The range the device clock keeps. The wall clock stays where SYSTEMTIME and FILETIME can
+// name it (years 1601 to 30827, with a day to spare for the time zone), and the tick count
+// below a thousand years of uptime, so no program's arithmetic on either can overflow. A
+// request that would leave the range is refused.
+constexpr int64_t kDayMs = 86400000;
+constexpr int64_t kMinWallMs = -11644473600000LL + kDayMs;  // 1601-01-02, ms since 1970
+constexpr int64_t kMaxWallMs = 910692730085477LL - kDayMs;  // FILETIME's last day, minus one
+constexpr int64_t kMaxUptimeMs = 1000LL * 366 * kDayMs;
+constexpr int32_t kMaxTzBiasMinutes = 24 * 60;
+
+bool WallInRange(int64_t ms) { return ms >= kMinWallMs && ms <= kMaxWallMs; }
+
 void Store(int64_t& field, int64_t v) { __atomic_store_n(&field, v, __ATOMIC_RELEASE); }
 
 void Changed() {
@@ -40,32 +52,42 @@ std::string UtcText(int64_t ms) {
 
 void OnAdvance(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
   int64_t ms = q.i64();
-  if (ms < 0 || q.failed()) {
+  int64_t tickBase = 0, wallOffset = 0, wall = 0;
+  if (ms < 0 || q.failed() || ms > kMaxUptimeMs || __builtin_sub_overflow(g_page->tickBase, ms, &tickBase) ||
+      ce::HostMonoMs() - tickBase > kMaxUptimeMs || __builtin_add_overflow(g_page->wallOffset, ms, &wallOffset) ||
+      __builtin_add_overflow(ce::HostRealMs(), wallOffset, &wall) || !WallInRange(wall)) {
+    LogEvent("clock advance %lld ms refused: out of range", (long long)ms);
     reply.u8(0);
     return;
   }
-  Store(g_page->tickBase, g_page->tickBase - ms);
-  Store(g_page->wallOffset, g_page->wallOffset + ms);
+  Store(g_page->tickBase, tickBase);
+  Store(g_page->wallOffset, wallOffset);
   LogEvent("clock advanced %lld ms", (long long)ms);
   Changed();
   reply.u8(1);
 }
 
-void SetLocal(int64_t localMs) {
+// False (nothing changed) when the time, or its UTC, is outside the clock's range.
+bool SetLocal(int64_t localMs) {
   int64_t utc = localMs + (int64_t)g_page->tzBias * 60000;
+  if (!WallInRange(localMs) || !WallInRange(utc)) {
+    LogEvent("clock set %lld refused: out of range", (long long)localMs);
+    return false;
+  }
   Store(g_page->wallOffset, utc - ce::HostRealMs());
   LogEvent("clock set %s", UtcText(localMs).c_str());
   Changed();
+  return true;
 }
 
 void OnSetLocal(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
-  SetLocal(q.i64());
-  reply.u8(1);
+  int64_t local = q.i64();
+  reply.u8(!q.failed() && SetLocal(local));
 }
 
 void OnSetSystem(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
-  SetLocal(q.i64() - (int64_t)g_page->tzBias * 60000);
-  reply.u8(1);
+  int64_t utc = q.i64();
+  reply.u8(!q.failed() && WallInRange(utc) && SetLocal(utc - (int64_t)g_page->tzBias * 60000));
 }
 
 // Parses YYYY-MM-DDTHH:MM:SS (the seconds may be left out) as a local time in ms since
@@ -96,8 +118,12 @@ int CtlClock(int argc, char** argv) {
     wire::Writer w;
     w.i64(ms);
     std::vector<uint8_t> reply;
-    if (!wire::Call(wire::OpClockAdvance, w, reply) || !wire::Reader(reply).u8()) {
-      fprintf(stderr, "clock advance failed\n");
+    if (!wire::Call(wire::OpClockAdvance, w, reply)) {
+      fprintf(stderr, "clock advance: no device\n");
+      return 1;
+    }
+    if (!wire::Reader(reply).u8()) {
+      fprintf(stderr, "clock advance: refused, the clock would leave its range\n");
       return 1;
     }
     return 0;
@@ -112,7 +138,11 @@ int CtlClock(int argc, char** argv) {
     w.i64(ms);
     std::vector<uint8_t> reply;
     if (!wire::Call(wire::OpClockSetLocal, w, reply)) {
-      fprintf(stderr, "clock set failed\n");
+      fprintf(stderr, "clock set: no device\n");
+      return 1;
+    }
+    if (!wire::Reader(reply).u8()) {
+      fprintf(stderr, "clock set: refused, out of the clock's range\n");
       return 1;
     }
     return 0;
@@ -156,7 +186,12 @@ void InitClock(const std::string& root) {
   g_page->version = 1;
   g_page->tickBase = ce::HostMonoMs();
   g_page->wallOffset = 0;
-  g_page->tzBias = std::atoi(ConfValue("tz_bias", "0").c_str());
+  int32_t bias = std::atoi(ConfValue("tz_bias", "0").c_str());
+  if (bias < -kMaxTzBiasMinutes || bias > kMaxTzBiasMinutes) {
+    fprintf(stderr, "phonesim: tz_bias %d is not a time zone; using 0\n", bias);
+    bias = 0;
+  }
+  g_page->tzBias = bias;
   g_page->seq = 0;
   __atomic_store_n(&g_page->magic, ce::ClockMagic, __ATOMIC_RELEASE);
 }

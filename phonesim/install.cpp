@@ -37,14 +37,20 @@ bool MkdirAll(const std::string& p) {
   return true;
 }
 
-// Programs are copied, not linked: the device's file system must never reach outside
-// fs/, and a program (or a test) that replaces an installed executable would otherwise
-// write through the link into the build. Run `phonesim install` again after a rebuild.
-bool InstallProgram(const std::string& from, const std::string& to) {
-  unlink(to.c_str());
+// Programs and skin files are copied, not linked: the device's file system must never
+// reach outside fs/, and a program (or a test) that replaces an installed file would
+// otherwise write through the link into the build. Run `phonesim install` again after a
+// rebuild. Each file is copied under a temporary name beside the target and then renamed
+// over it, so a file on the device is always whole: the old one (or none) until its copy
+// is complete, the new one after. A failed copy (a full disk) removes the temporary file.
+bool InstallFile(const std::string& from, const std::string& to) {
+  std::string tmp = to + ".install-tmp";
   std::error_code ec;
-  std::filesystem::copy_file(from, to, ec);
+  std::filesystem::copy_file(from, tmp, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) std::filesystem::rename(tmp, to, ec);
   if (!ec) return true;
+  std::error_code ignored;
+  std::filesystem::remove(tmp, ignored);
   fprintf(stderr, "install: cannot copy %s: %s\n", to.c_str(), ec.message().c_str());
   return false;
 }
@@ -59,21 +65,10 @@ bool CopyTree(const std::string& from, const std::string& to) {
     std::string n = e->d_name;
     if (n == "." || n == "..") continue;
     std::string s = from + "/" + n, t = to + "/" + n;
-    if (IsDir(s)) {
+    if (IsDir(s))
       ok &= CopyTree(s, t);
-    } else {
-      FILE* in = fopen(s.c_str(), "rb");
-      FILE* out = fopen(t.c_str(), "wb");
-      if (!in || !out) {
-        ok = false;
-      } else {
-        char buf[65536];
-        size_t r;
-        while ((r = fread(buf, 1, sizeof(buf), in)) > 0) ok &= fwrite(buf, 1, r, out) == r;
-      }
-      if (in) fclose(in);
-      if (out) fclose(out);
-    }
+    else
+      ok &= InstallFile(s, t);
   }
   closedir(d);
   return ok;
@@ -124,7 +119,7 @@ int InstallCommand(const std::string& root) {
   for (const char* exe : {"tovi.exe", "Vigil2.exe", "ToviSettings.exe", "tovic.exe"}) {
     std::string src = bin + "/" + exe;
     if (!IsFile(src)) continue;  // not built (yet)
-    ok &= InstallProgram(src, tovi + "/" + exe);
+    ok &= InstallFile(src, tovi + "/" + exe);
     programs++;
   }
   // The device's own applications: every other NAME.exe beside phonesim.
@@ -133,7 +128,7 @@ int InstallCommand(const std::string& root) {
       std::string n = e->d_name;
       if (n.size() < 5 || n.compare(n.size() - 4, 4, ".exe") != 0) continue;
       if (n == "tovi.exe" || n == "Vigil2.exe" || n == "ToviSettings.exe" || n == "tovic.exe") continue;
-      if (IsFile(bin + "/" + n)) ok &= InstallProgram(bin + "/" + n, windows + "/" + n);
+      if (IsFile(bin + "/" + n)) ok &= InstallFile(bin + "/" + n, windows + "/" + n);
     }
     closedir(d);
   }

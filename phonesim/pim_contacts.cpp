@@ -13,6 +13,9 @@ namespace sim {
 
 namespace {
 
+// A contact's picture: a photo, never more than a registry value may hold.
+constexpr size_t kMaxPictureBytes = 1u << 20;
+
 struct Contact {
   uint32_t oid;
   std::u16string name, number;
@@ -104,8 +107,14 @@ int CtlContact(int argc, char** argv) {
     }
     uint8_t buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && picture.size() < (16u << 20)) picture.insert(picture.end(), buf, buf + n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && picture.size() <= kMaxPictureBytes)
+      picture.insert(picture.end(), buf, buf + n);
     fclose(f);
+    // The device takes no record larger than its largest operation needs.
+    if (picture.size() > kMaxPictureBytes) {
+      fprintf(stderr, "contact: %s is larger than %zu bytes\n", argv[4], kMaxPictureBytes);
+      return 2;
+    }
   }
   wire::Writer w;
   w.text(Utf8ToUtf16(argv[2])).text(Utf8ToUtf16(argv[3])).blob(picture.data(), picture.size());

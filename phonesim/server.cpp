@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -19,7 +20,9 @@
 #include "cestring.h"
 #include "ipc/client.h"
 #include "ipc/ops_core.h"
+#include "display/device_config.h"
 #include "kernel/clockpage.h"
+#include "registry/reg_wire.h"
 #include "server_internal.h"
 
 namespace sim {
@@ -37,6 +40,20 @@ Registry& Reg() {
 
 std::string g_root;
 std::set<Client*> g_clients;
+
+// What one client may make the daemon hold. A record is at most what the largest real
+// operation needs (a frame of this device's panel, or the largest registry value), with
+// room for its other fields; a client that does not read its replies may leave two of them
+// unread. More connections than a phone's programs and tools ever open are refused.
+size_t g_maxRecord = 0;
+constexpr size_t kMaxClients = 64;
+int64_t g_lastRefusalLog = 0;
+unsigned g_refusedSinceLog = 0;
+
+size_t MaxRecordFor(int width, int height) {
+  size_t frame = (size_t)width * (size_t)height * 2;
+  return std::max<size_t>(frame, wire::kRegMaxValueBytes) + (64u << 10);
+}
 uint64_t g_serial = 0;
 bool g_stop = false;
 bool g_deferred = false;
@@ -94,7 +111,7 @@ void Dispatch(Client* c, uint16_t op, uint32_t id, const uint8_t* p, size_t n) {
 
 void ReadFrom(Client* c) {
   uint8_t buf[65536];
-  for (;;) {
+  while (c->in.size() <= g_maxRecord + 10) {  // a full record is handled before more is read
     ssize_t r = ::read(c->fd, buf, sizeof(buf));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -109,7 +126,8 @@ void ReadFrom(Client* c) {
   while (c->in.size() - off >= 10) {
     uint32_t len;
     std::memcpy(&len, c->in.data() + off, 4);
-    if (len < 6 || len > (64u << 20)) {  // not our protocol: drop the client
+    if (len < 6 || len > g_maxRecord) {  // not our protocol, or more than any operation needs
+      LogEvent("connection of pid %u dropped: record of %u bytes (at most %zu)", c->pid, len, g_maxRecord);
       c->closing = true;
       break;
     }
@@ -123,6 +141,16 @@ void ReadFrom(Client* c) {
     if (g_stop || c->closing) break;
   }
   c->in.erase(c->in.begin(), c->in.begin() + (long)off);
+}
+
+// One line a second at most, however fast a client knocks.
+void RefuseConnection() {
+  g_refusedSinceLog++;
+  int64_t now = ce::HostMonoMs();
+  if (now - g_lastRefusalLog < 1000) return;
+  LogEvent("connection refused: %zu connections are open (refused %u)", kMaxClients, g_refusedSinceLog);
+  g_lastRefusalLog = now;
+  g_refusedSinceLog = 0;
 }
 
 void Drop(Client* c) {
@@ -185,7 +213,10 @@ void SendRecord(Client* to, uint16_t op, uint32_t id, const wire::Writer& payloa
   to->out.insert(to->out.end(), rec.begin(), rec.end());
   Flush(to);
   // A program that stopped reading for this long is hung; the device would kill it.
-  if (to->out.size() - to->outOff > (256u << 20)) to->closing = true;
+  if (to->out.size() - to->outOff > 2 * g_maxRecord) {
+    LogEvent("connection of pid %u dropped: it does not read what the device sends", to->pid);
+    to->closing = true;
+  }
 }
 
 void SendReply(Client* to, uint32_t id, const wire::Writer& reply) { SendRecord(to, wire::OpReply, id, reply); }
@@ -257,6 +288,8 @@ int RunDaemon(const std::string& root, int readyFd) {
   signal(SIGHUP, SIG_IGN);
 
   for (auto& [name, init] : Reg().modules) init(root);
+  platform::DeviceConfig config = platform::ReadDeviceConfig(root);
+  g_maxRecord = MaxRecordFor(config.width, config.height);
 
   std::string sock = wire::SocketPath(root);
   int lfd = Listen(sock);
@@ -315,6 +348,11 @@ int RunDaemon(const std::string& root, int readyFd) {
       for (;;) {
         int cfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (cfd < 0) break;
+        if (g_clients.size() >= kMaxClients) {
+          ::close(cfd);
+          RefuseConnection();
+          continue;
+        }
         Client* c = new Client;
         c->fd = cfd;
         c->serial = ++g_serial;
