@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "agent_log.h"
-#include "lang_file.h"
 #include "first_run_notice.h"
+#include "lang_file.h"
+#include "option_read.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ void WriteDefault(HKEY key, const SettingDef& def) {
   }
 }
 
-// Reads one value into its variable (or a scratch buffer); true when the value exists.
-// A stored text longer than the read size still counts as present.
-bool ReadSetting(HKEY key, const SettingDef& def) {
+// Reads one value into its variable (or a scratch buffer). A stored text longer than the
+// read size still counts as present. Flags and numbers follow the rule the lock screen
+// reads them by (option_read.h); a value that holds no such option is left as it is.
+OptionRead ReadSetting(HKEY key, const SettingDef& def) {
   if (def.kind == SettingKind::Text) {
     BYTE scratch[520];
     BYTE* target = def.var ? (BYTE*)def.var : scratch;
@@ -38,20 +40,11 @@ bool ReadSetting(HKEY key, const SettingDef& def) {
       ((WCHAR*)def.var)[size / sizeof(WCHAR) < MAX_PATH ? size / sizeof(WCHAR) : MAX_PATH - 1] = 0;
     }
     if (r == ERROR_MORE_DATA && def.var) ((WCHAR*)def.var)[0] = 0;
-    return r == ERROR_SUCCESS || r == ERROR_MORE_DATA;
+    if (r == ERROR_SUCCESS || r == ERROR_MORE_DATA) return OptionRead::Read;
+    return r == ERROR_FILE_NOT_FOUND ? OptionRead::Missing : OptionRead::Unusable;
   }
-  BYTE buffer[4] = {0};
-  DWORD size = def.readBytes;
-  LONG r = RegQueryValueExW(key, def.name, nullptr, nullptr, buffer, &size);
-  if (r != ERROR_SUCCESS) return false;
-  if (def.kind == SettingKind::Flag) {
-    *(BYTE*)def.var = buffer[0];
-  } else {
-    DWORD d = 0;
-    memcpy(&d, buffer, size < 4 ? size : 4);
-    *(DWORD*)def.var = d;
-  }
-  return true;
+  if (def.kind == SettingKind::Flag) return ReadOptionByte(key, def.name, (BYTE*)def.var);
+  return ReadOptionDword(key, def.name, (DWORD*)def.var);
 }
 
 void ApplyGates() {
@@ -63,6 +56,7 @@ void ApplyGates() {
   if (CallerIDKeyDelay < 70) CallerIDKeyDelay = 70;
   if (ShowAppointment > 6) ShowAppointment = 6;
   if (AppointmentDays > 100) AppointmentDays = 100;
+  DisplayMode = ClampDisplayMode(DisplayMode);
 }
 
 }  // namespace
@@ -102,10 +96,11 @@ void LoadAgentSettings() {
       for (size_t i = 0; i < kAgentSettingCount; i++) {
         const SettingDef& def = kAgentSettings[i];
         if (def.readBytes == 0) continue;  // a first-run value the reader does not read
-        bool present = ReadSetting(key, def);
-        if (def.var == &agent::DontHideTaskBar) dontHideTaskBarRead = present;
-        if (def.var == agent::IncomingText && !present) agent::IncomingText[0] = 0;
-        if (!present && !def.readOnly) WriteDefault(key, def);
+        OptionRead read = ReadSetting(key, def);
+        if (def.var == &agent::DontHideTaskBar) dontHideTaskBarRead = read == OptionRead::Read;
+        if (def.var == agent::IncomingText && read != OptionRead::Read) agent::IncomingText[0] = 0;
+        // Only a value that is not there is created: one of another type stays as stored.
+        if (read == OptionRead::Missing && !def.readOnly) WriteDefault(key, def);
       }
       ApplyGates();
       if (agent::WallpaperChangeTime != 0 && IsPictureFile(agent::Wallpaper) && IsPictureFile(agent::WallpaperL))

@@ -4,15 +4,9 @@
 
 #include "agent_log.h"
 #include "slide_link.h"
+#include "status_icons.h"
 
 namespace {
-
-DWORD ActiveCallCount() {
-  DWORD count = 0;
-  if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, RegKey::StatePhone, StateValue::ActiveCallCount, &count)))
-    return 0;
-  return count;
-}
 
 struct SnapEntry {
   std::u16string name;
@@ -49,7 +43,7 @@ bool IsAlreadyLocked() {
   return fg != nullptr && fg == SlideWnd;
 }
 
-bool IsPhoneBusy() { return Incoming || Dialing || Talking || ActiveCallCount() != 0; }
+bool IsPhoneBusy() { return Incoming || Dialing || Talking || ReadActiveCallCount() != 0; }
 
 bool IsOnHold() {
   DWORD status = 0;
@@ -118,7 +112,7 @@ TriggerFacts GatherTriggerFacts(DWORD transitionFlags) {
   f.incoming = Incoming;
   f.dialing = Dialing;
   f.talking = Talking;
-  f.activeCallCount = ActiveCallCount();
+  f.activeCallCount = ReadActiveCallCount();
   FindSlideWnd();  // a restarted lock screen has a new window
   f.slideInFront = IsAlreadyLocked();
   if (transitionFlags == POWER_STATE_IDLE || transitionFlags == (POWER_STATE_PASSWORD | POWER_STATE_ON))

@@ -1,6 +1,8 @@
 #include "status_icons.h"
 
 #include "ce.h"
+#include "log_file.h"
+#include "tovi_protocol.h"
 
 BYTE StatusIcons[kStatusIconCount];
 BYTE CellDataType;
@@ -54,4 +56,15 @@ void ReadStatusIcons() {
   StatusIcons[4] = ReadStateDword(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count") ? 7 : 0;
   CellDataType = (BYTE)HighestBitNumber(
       ReadStateDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Cellular System Connected"));
+}
+
+DWORD ReadActiveCallCount() {
+  DWORD count = 0;
+  if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, RegKey::StatePhone, StateValue::ActiveCallCount, &count)))
+    return 0;
+  if (count > kMaxActiveCalls) {
+    LogPrint(u"Active Call Count %u is no number of calls; taken as 0", (unsigned)count);
+    return 0;
+  }
+  return count;
 }

@@ -15,3 +15,9 @@ extern BYTE CellDataType;
 void ReadRingerMode();
 void ReadStatusIcons();
 int HighestBitNumber(DWORD bits);
+
+// The phone's calls that are dialling, connected or on hold (HKLM "Active Call Count").
+// A value that is no DWORD reads as none; one above kMaxActiveCalls is no count a phone
+// keeps (a stuck "in a call" would stop every lock): it is logged and read as none.
+constexpr DWORD kMaxActiveCalls = 16;
+DWORD ReadActiveCallCount();

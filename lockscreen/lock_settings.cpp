@@ -3,17 +3,13 @@
 #include <cstring>
 
 #include "lock_globals.h"
+#include "option_read.h"
 
-// One value of `size` bytes into out; the type is not looked at. A value larger than the
-// read leaves out as it was.
-static bool ReadRaw(HKEY key, const WCHAR* name, void* out, DWORD size) {
-  DWORD got = size;
-  LONG rc = RegQueryValueExW(key, name, nullptr, nullptr, (LPBYTE)out, &got);
-  if (rc == ERROR_MORE_DATA) LogPrint(u"%s: stored value of %d bytes is too large, ignored", name, (int)got);
-  return rc == ERROR_SUCCESS;
+// Options are read by the rule the agent reads them by (option_read.h): whatever their
+// stored type, a value of the wrong size is absent and leaves the built-in value.
+static bool ReadFlag(HKEY key, const WCHAR* name, BYTE* out) {
+  return ReadOptionByte(key, name, out) == OptionRead::Read;
 }
-
-static bool ReadFlag(HKEY key, const WCHAR* name, BYTE* out) { return ReadRaw(key, name, out, 1); }
 
 bool ReadTextValue(HKEY key, const WCHAR* name, WCHAR* out, size_t cap) {
   if (!out || cap == 0) return false;
@@ -132,6 +128,7 @@ void ReadLockSettings() {
   ReadFlag(key, RegValue::AnsaAnsKey, &AnsaAnsKey);
   ReadFlag(key, RegValue::SendBusySMS, &SendBusySMS);
   ReadFlag(key, RegValue::DisplayMode, &DisplayMode);
+  DisplayMode = ClampDisplayMode(DisplayMode);
   ReadFlag(key, RegValue::NoSoftKey, &NoSoftKey);
   ReadFlag(key, RegValue::GifSpeed, &GifSpeed);
   ReadFlag(key, RegValue::GifEndless, &GifEndless);
@@ -157,13 +154,13 @@ void ReadLockSettings() {
   ReadFlag(key, RegValue::AutoMarkReadEmail, &AutoMarkReadEmail);
   if (!LockNotification) AutoDismissNotification = AutoMarkReadSMS = AutoMarkReadEmail = 0;
   DWORD passwordTime = 0;
-  ReadRaw(key, RegValue::PasswordTime, &passwordTime, 4);
+  ReadOptionDword(key, RegValue::PasswordTime, &passwordTime);
   if (passwordTime > 86400) passwordTime = 86400;
   PasswordTime = (int64_t)passwordTime;
   DebugLog(u"PasswordTime %d", (int)passwordTime);
   ReadFlag(key, RegValue::ShowOwnerInfo, &ShowOwnerInfo);
   ReadFlag(key, RegValue::CanonicalFormat, &CanonicalFormat);
-  ReadRaw(key, RegValue::CanonicalPrefix, &CanonicalPrefix, 4);
+  ReadOptionDword(key, RegValue::CanonicalPrefix, &CanonicalPrefix);
   if (CanonicalPrefix > 998) CanonicalPrefix = 998;
   TextColour = 0xFFFFFF;
   ShadowColour = 0;
@@ -207,10 +204,9 @@ void ReadLockSettings() {
 bool RegReadByte(HKEY root, const WCHAR* subkey, const WCHAR* name, BYTE* out) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, subkey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-  DWORD size = 1;
-  LONG rc = RegQueryValueExW(key, name, nullptr, nullptr, out, &size);
+  bool read = ReadFlag(key, name, out);
   RegCloseKey(key);
-  return rc == ERROR_SUCCESS && size == 1;
+  return read;
 }
 
 bool RegWriteByte(HKEY root, const WCHAR* subkey, const WCHAR* name, BYTE value) {

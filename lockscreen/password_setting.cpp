@@ -2,15 +2,13 @@
 
 #include "lock_globals.h"
 #include "lock_media.h"
+#include "option_read.h"
 #include "pin_record.h"
 
 void LoadPasswordSetting() {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-  DWORD size = 1;
-  BYTE lock = PasswordLock;
-  if (RegQueryValueExW(key, RegValue::PasswordLock, nullptr, nullptr, &lock, &size) == ERROR_SUCCESS)
-    PasswordLock = lock;
+  ReadOptionByte(key, RegValue::PasswordLock, &PasswordLock);
   if (PasswordLock) {
     WCHAR path[MAX_PATH];
     swprintf(path, MAX_PATH, u"%s\\gfx\\pwbox.png", InstallDir);

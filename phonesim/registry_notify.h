@@ -43,8 +43,8 @@ void RegNotifyPump();
 // The number of live watches (for tests and diagnostics).
 size_t RegNotifyCount();
 
-// The value as RegistryGetDWORD reads it: up to four bytes, zero-extended; 0 when the
-// value is missing or longer.
+// The value a notification carries in wParam: up to four bytes of any type, zero-extended;
+// 0 when the value is missing or longer.
 uint32_t RegDwordOf(bool present, const std::vector<uint8_t>& data);
 
 }  // namespace sim

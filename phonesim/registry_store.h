@@ -47,7 +47,8 @@ bool SimRegSetDword(HKEY root, const WCHAR* key, const WCHAR* value, DWORD data)
 bool SimRegSetString(HKEY root, const WCHAR* key, const WCHAR* value, const WCHAR* data);  // REG_SZ with its NUL
 bool SimRegSetBinary(HKEY root, const WCHAR* key, const WCHAR* value, const void* data, size_t size);
 bool SimRegDeleteValue(HKEY root, const WCHAR* key, const WCHAR* value);
-// Reads as RegistryGetDWORD does (up to four bytes, zero-extended); false when missing.
+// Up to four bytes of any type, zero-extended (the daemon's own reading, looser than a
+// program's RegistryGetDWORD, which takes only a REG_DWORD); false when missing.
 bool SimRegGetDword(HKEY root, const WCHAR* key, const WCHAR* value, DWORD* data);
 // A REG_SZ without its terminator; false when missing.
 bool SimRegGetString(HKEY root, const WCHAR* key, const WCHAR* value, std::u16string& data);

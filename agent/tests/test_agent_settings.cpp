@@ -220,6 +220,40 @@ TEST_F(AgentSettingsTest, LaterRunsAddMissingValuesAndOverwriteNothing) {
   EXPECT_EQ(AllValues(RegKey::Tovi), second);
 }
 
+// A value stored in another form than the agent writes is read by the rule the lock screen
+// reads it by, and it is never replaced by a default: only a missing value is created.
+TEST_F(AgentSettingsTest, ValuesOfAnotherFormAreReadAndKept) {
+  LoadAgentSettings();
+  struct Case {
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+    const void* var;
+    bool isByte;
+    DWORD expected;  // in memory after the read
+  } cases[] = {
+      {u"PasswordLock", REG_DWORD, {1, 0, 0, 0}, &agent::PasswordLock, true, 1},  // its first byte
+      {u"AutoStart", REG_DWORD, {0, 0, 0, 0}, &agent::AutoStart, true, 0},
+      {u"IdleStart", REG_BINARY, {}, &agent::IdleStart, true, 1},         // empty: the default
+      {u"OffLCD", REG_BINARY, {20, 9}, &agent::OffLCD, true, 20},
+      {u"DisplayMode", REG_BINARY, {0xFF}, &agent::DisplayMode, true, 2},  // clamped
+      {u"DelayBootUpMS", REG_BINARY, {3}, &agent::DelayBootUpMS, false, 5000},  // not four bytes
+      {u"WakeUpDelayMS", REG_BINARY, {0xE8, 3, 0, 0}, &agent::WakeUpDelayMS, false, 1000},
+  };
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  for (const Case& c : cases) RegSetValueExW(key, c.name, 0, c.type, c.bytes.data(), (DWORD)c.bytes.size());
+  RegCloseKey(key);
+  auto before = AllValues(RegKey::Tovi);
+  agent::ResetSettingsToInitial();
+  LoadAgentSettings();
+  EXPECT_EQ(AllValues(RegKey::Tovi), before);
+  for (const Case& c : cases) {
+    DWORD got = c.isByte ? *(const BYTE*)c.var : *(const DWORD*)c.var;
+    EXPECT_EQ(got, c.expected) << Utf16ToUtf8(c.name);
+  }
+}
+
 TEST_F(AgentSettingsTest, IncomingTextFallsBackToThePhonesTitleThenNothing) {
   LoadAgentSettings();  // first run: IncomingText stays empty until the next start
   EXPECT_EQ(agent::IncomingText[0], 0);

@@ -50,7 +50,7 @@ class LockSettingsTest : public testsupport::DeviceTest {
 TEST_F(LockSettingsTest, ByteValuesDefaultsAndClamps) {
   struct Case {
     const WCHAR* name;
-    std::vector<BYTE> stored;  // empty: absent; 4 bytes: a DWORD, too large for the read
+    std::vector<BYTE> stored;  // empty: absent; more bytes: the first one counts
     BYTE* global;
     int expected;
   } cases[] = {
@@ -59,7 +59,8 @@ TEST_F(LockSettingsTest, ByteValuesDefaultsAndClamps) {
       {RegValue::OffLCD, {1}, &OffLCD, 5},
       {RegValue::OffLCD, {0}, &OffLCD, 0},
       {RegValue::OffLCD, {30}, &OffLCD, 30},
-      {RegValue::OffLCD, {30, 0, 0, 0}, &OffLCD, 17},
+      {RegValue::OffLCD, {30, 0, 0, 0}, &OffLCD, 30},
+      {RegValue::OffLCD, {3, 0, 0, 0}, &OffLCD, 5},
       {RegValue::ACOffLCD, {4}, &ACOffLCD, 5},
       {RegValue::ACOffLCD, {}, &ACOffLCD, 0},
       {RegValue::AlignAppointment, {}, &AlignAppointment, 1},
@@ -77,6 +78,8 @@ TEST_F(LockSettingsTest, ByteValuesDefaultsAndClamps) {
       {RegValue::AnsaEndKey, {}, &AnsaEndKey, 1},
       {RegValue::DisplayMode, {}, &DisplayMode, 1},
       {RegValue::DisplayMode, {2}, &DisplayMode, 2},
+      {RegValue::DisplayMode, {3}, &DisplayMode, 2},
+      {RegValue::DisplayMode, {0xFF}, &DisplayMode, 2},
       {RegValue::MuzoControl, {}, &MuzoControl, 1},
       {RegValue::CurtainAlpha, {}, &CurtainAlpha, 15},
       {RegValue::CurtainAlpha, {20}, &CurtainAlpha, 20},
@@ -133,8 +136,8 @@ TEST_F(LockSettingsTest, FourByteValues) {
       {{0x2C, 0x01, 0, 0}, 300},
       {{0xA0, 0x86, 0x01, 0}, 86400},      // 100000 is used as one day
       {{0xFF, 0xFF, 0xFF, 0xFF}, 86400},   // unsigned: never negative
-      {{60}, 60},                          // a shorter value fills the low bytes
-      {{1, 0, 0, 0, 0, 0, 0, 0}, 0},       // too large for the read: absent
+      {{60}, 0},                           // not four bytes: absent
+      {{1, 0, 0, 0, 0, 0, 0, 0}, 0},
   };
   for (const Case& c : cases) {
     Delete(RegValue::PasswordTime);

@@ -19,12 +19,10 @@ HRESULT RegistryGetDWORD(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, DWO
   std::vector<uint8_t> data;
   LONG err = regc::Query(key, pszValueName, type, data);
   if (err) return Hr(err);
-  // Whatever the type, up to four raw bytes are the number (a one-byte REG_BINARY flag
-  // reads as that byte); a longer value is no number.
-  if (data.size() > 4) return Hr(ERROR_MORE_DATA);
-  DWORD v = 0;
-  if (!data.empty()) std::memcpy(&v, data.data(), data.size());
-  *pdwData = v;
+  // Only a DWORD is one: a text, a binary or a DWORD of another size in the state store is
+  // garbage (a stuck "Active Call Count" string must not read as a call).
+  if (type != REG_DWORD || data.size() != sizeof(DWORD)) return E_INVALIDARG;
+  std::memcpy(pdwData, data.data(), sizeof(DWORD));
   return S_OK;
 }
 

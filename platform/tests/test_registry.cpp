@@ -153,12 +153,21 @@ TEST_F(RegistryTest, StateStoreHelpers) {
   BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   ASSERT_EQ(RegSetValueExW(k, u"LastLockTime", 0, REG_BINARY, eight, 8), ERROR_SUCCESS);
   RegCloseKey(k);
-  DWORD v = 0xFFFFFFFF;
-  ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kTovi, u"flag", &v), S_OK);
-  EXPECT_EQ(v, 0x81u);  // the one byte, zero-extended
-  v = 5;
+  // Only a REG_DWORD of four bytes is a DWORD; anything else fails and leaves the number.
+  DWORD v = 5;
+  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kTovi, u"flag", &v), E_INVALIDARG);
   EXPECT_TRUE(FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, kTovi, u"LastLockTime", &v)));
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, kTovi, u"Text", u"1"), S_OK);
+  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kTovi, u"Text", &v), E_INVALIDARG);
+  k = Create(kTovi);
+  BYTE two[2] = {1, 0};
+  ASSERT_EQ(RegSetValueExW(k, u"Short", 0, REG_DWORD, two, 2), ERROR_SUCCESS);
+  RegCloseKey(k);
+  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kTovi, u"Short", &v), E_INVALIDARG);
   EXPECT_EQ(v, 5u);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTovi, u"Number", 0x81), S_OK);
+  ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kTovi, u"Number", &v), S_OK);
+  EXPECT_EQ(v, 0x81u);
   EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kTovi, u"Missing", &v), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   // The setters make the key when it is missing (the task count after its key was deleted).
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Kelo\\Tovi\\Tasks", u"TaskCount", 9), S_OK);
