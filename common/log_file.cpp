@@ -4,6 +4,7 @@
 
 #include "ce.h"
 #include "lang_file.h"
+#include "option_read.h"
 
 bool DebugOn = false;
 
@@ -70,10 +71,14 @@ LogFile::LogFile(const WCHAR* logName) {
   wcsncpy_s(name, room, logName, _TRUNCATE);
 
   if (rotate) {
-    DWORD debugOn = 0;
-    if (SUCCEEDED(RegistryGetDWORD(HKEY_CURRENT_USER, u"Software\\Kelo\\Tovi", u"DebugOn", &debugOn)) &&
-        debugOn != 0)
-      RotateLogs(path);
+    // DebugOn by the rule both programs read it by, whether stored as a byte or a DWORD.
+    BYTE debugOn = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kelo\\Tovi", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+      ReadOptionByte(key, u"DebugOn", &debugOn);
+      RegCloseKey(key);
+    }
+    if (debugOn != 0) RotateLogs(path);
   }
 
   file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -87,8 +92,9 @@ LogFile::~LogFile() {
 
 LogFile* ProgramLog() { return g_programLog; }
 
-void LogWrite(LogFile* logFile, const WCHAR* text) {
-  if (!IsOpen(logFile)) return;
+namespace {
+
+void WriteLine(LogFile* logFile, const WCHAR* text) {
   SYSTEMTIME st;
   GetLocalTime(&st);
   WCHAR line[MAX_PATH];
@@ -104,6 +110,38 @@ void LogWrite(LogFile* logFile, const WCHAR* text) {
   }
   DWORD written = 0;
   WriteFile(logFile->file, line, (DWORD)(wcslen(line) * sizeof(WCHAR)), &written, nullptr);
+}
+
+// True when the line is to be written; counts it otherwise. Writes the count of the lines
+// left out before the next line that is written. repeatMu held.
+bool PassRepeatBound(LogFile* logFile, const WCHAR* text) {
+  DWORD now = GetTickCount();
+  if (logFile->lastText == text && now - logFile->windowStart < 1000) {
+    if (logFile->sameInWindow >= kLogRepeatsPerSecond) {
+      logFile->suppressed++;
+      return false;
+    }
+    logFile->sameInWindow++;
+  } else {
+    logFile->lastText = text;
+    logFile->windowStart = now;
+    logFile->sameInWindow = 1;
+  }
+  if (logFile->suppressed) {
+    WCHAR count[64];
+    swprintf(count, 64, u"repeated %d times", logFile->suppressed);
+    logFile->suppressed = 0;
+    WriteLine(logFile, count);
+  }
+  return true;
+}
+
+}  // namespace
+
+void LogWrite(LogFile* logFile, const WCHAR* text) {
+  if (!IsOpen(logFile) || !text) return;
+  std::lock_guard<std::mutex> lk(logFile->repeatMu);
+  if (PassRepeatBound(logFile, text)) WriteLine(logFile, text);
 }
 
 void LogPrint(const WCHAR* format, ...) {

@@ -3,6 +3,9 @@
 // Logging never fails loudly: when the file cannot be opened, lines are dropped.
 #pragma once
 
+#include <mutex>
+#include <string>
+
 #include "cetypes.h"
 
 // Line formats: the long one carries the available physical memory.
@@ -20,9 +23,19 @@ class LogFile {
 
   HANDLE file = nullptr;  // null when never opened; the invalid handle when the open failed
   bool longFormat = true;
+
+  // The repetition bound: a line written again and again within one second is counted
+  // after the first kLogRepeatsPerSecond, then summed up in one "repeated N times" line.
+  std::mutex repeatMu;
+  std::u16string lastText;
+  DWORD windowStart = 0;
+  int sameInWindow = 0;
+  int suppressed = 0;
 };
 
-// Appends one line when the file is open.
+constexpr int kLogRepeatsPerSecond = 3;
+
+// Appends one line when the file is open (repeats bounded as above; threads may share it).
 void LogWrite(LogFile* logFile, const WCHAR* text);
 // Formats a message (at most 255 characters) and writes it to the program's log: the
 // LogFile constructed last that is still alive.

@@ -5,6 +5,7 @@
 
 #include "later_screens.h"
 #include "lock_globals.h"
+#include "lock_guard.h"
 #include "lock_media.h"
 #include "lock_settings.h"
 #include "lock_wndproc.h"
@@ -52,9 +53,17 @@ int LockWinMain(HINSTANCE instance, const WCHAR* commandLine) {
   if (StartsHidden(commandLine)) StartHidden = 1;
   if (!InitLockInstance(instance)) return 0;
   MSG msg = {};
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  for (;;) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      continue;
+    }
+    // A WM_QUIT posted to the window by another program is a close like WM_CLOSE; the
+    // program's own PostQuitMessage comes without a window.
+    if (got == 0 && msg.hwnd && !CloseAllowed(WM_QUIT)) continue;
+    break;
   }
   return (int)msg.wParam;
 }

@@ -3,6 +3,7 @@
 #include "later_screens.h"
 #include "lock_draw.h"
 #include "lock_globals.h"
+#include "lock_guard.h"
 #include "lock_timers.h"
 #include "password_pad.h"
 #include "slider.h"
@@ -26,6 +27,9 @@ static void OnActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (ScreenState == ScreenShutDown) SetTimer(hwnd, SHUTDOWN_TIMER, 0, nullptr);
     if (!LockShown) SHFullScreen(hwnd, SHFS_SHOWTASKBAR | SHFS_SHOWSTARTICON);
     KillAllTimer(1);
+    // Posted, so the activation that took the front ends first; WM_SETFOCUS 1 brings the
+    // window back with its timers, as the agent's re-front does.
+    if (TakesTheFrontBack()) PostMessageW(hwnd, WM_SETFOCUS, 1, 0);
     return;
   }
   UpdateTime(false);
@@ -123,6 +127,7 @@ LRESULT CALLBACK LockWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_CLOSE:
     case WM_DESTROY:
+      if (!CloseAllowed(msg)) return 0;
       DebugLog(u"WM_CLOSE %d(%d)", (int)msg, (int)wParam);
       KillAllTimer(1);
       PostQuitMessage(0);

@@ -213,4 +213,10 @@ CtlCommand displayVerb("display", "display [lose-surface]", CtlDisplay);
 
 int DisplayOrientation() { return g.orientation; }
 
+void ScreenSize(int& width, int& height) {
+  bool sideways = g.orientation == DMDO_90 || g.orientation == DMDO_270;
+  width = sideways ? g.config.height : g.config.width;
+  height = sideways ? g.config.width : g.config.height;
+}
+
 }  // namespace sim

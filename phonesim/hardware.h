@@ -15,5 +15,7 @@ void PowerKeyPressed();
 
 // display.cpp
 int DisplayOrientation();
+// The screen as the programs see it now (width and height swapped when turned sideways).
+void ScreenSize(int& width, int& height);
 
 }  // namespace sim

@@ -1,5 +1,6 @@
-// Stylus and keys: delivered to the foreground window as the usual messages, after the
-// keyboard hook and the power manager had their say. `phonesim ctl down|move|up|tap|drag`
+// Stylus and keys: delivered to the foreground window as the usual messages (the stylus
+// to a top-most window that covers the screen in front of it), after the keyboard hook and
+// the power manager had their say. `phonesim ctl down|move|up|tap|drag`
 // and `ctl key`.
 #include <time.h>
 
@@ -91,7 +92,7 @@ uint64_t RouteStylus(int kind, int x, int y) {
     return 0;
   }
   int32_t cx = x, cy = y;
-  uint64_t hwnd = StylusTarget(cx, cy);
+  uint64_t hwnd = StylusTarget(cx, cy, kind == 0);
   if (!hwnd) return 0;
   PostToWindow(hwnd, messages[kind], kind == 2 ? 0 : MK_LBUTTON, MAKELPARAM(cx, cy));
   if (kind != 1) LogEvent("stylus %s %d,%d -> 0x%llX", names[kind], x, y, (unsigned long long)hwnd);

@@ -31,15 +31,17 @@ void PushToClient(Client* to, wire::Op op, const wire::Writer& payload);
 uint32_t ClientPid(const Client& c);
 
 // Posts a window message to a window of any program, from the daemon itself (registry
-// notifications, power, input). Returns false when the window does not exist.
-bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam);
+// notifications, power, input) or, with its process id, from a program. Returns false
+// when the window does not exist.
+bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam, uint32_t senderPid = 0);
 
 // The window table, for areas that deliver input or broadcasts.
 uint64_t ForegroundWindow();  // 0 when none
 // The window the stylus goes to: the capture window while it belongs to the foreground
-// window's thread, else the foreground window (0 when none). x and y, screen pixels on
-// entry, become that window's client coordinates.
-uint64_t StylusTarget(int32_t& x, int32_t& y);
+// window's thread; else a visible top-most window that covers the screen in front of the
+// foreground window (a pen down then activates it); else the foreground window (0 when
+// none). x and y, screen pixels on entry, become that window's client coordinates.
+uint64_t StylusTarget(int32_t& x, int32_t& y, bool down);
 // Posts to every visible top-level window (WM_SETTINGCHANGE on a rotation, ...).
 void BroadcastToTopLevel(uint32_t msg, uint64_t wparam, int64_t lparam);
 // Posts to every top-level window, hidden ones included (as HWND_BROADCAST).

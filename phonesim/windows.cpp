@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ce.h"
+#include "hardware.h"
 #include "ipc/ops_core.h"
 #include "server_internal.h"
 
@@ -188,6 +189,22 @@ void ActivateNext(uint64_t except) {
 
 void Invalidate(uint64_t hwnd) { Notify(hwnd, WM_PAINT, 0, 0); }
 
+// A visible top-most window that covers the whole screen in front of the foreground
+// window, or 0. Activating a window that is not top-most does not bring it in front of
+// such a window (it stays behind the top-most band), so the cover is what the screen
+// shows and what the stylus touches.
+uint64_t CoveringWindow() {
+  int sw = 0, sh = 0;
+  ScreenSize(sw, sh);
+  for (uint64_t h : g_z) {
+    if (h == g_fg) return 0;
+    Window* w = Find(h);
+    if (!w || !w->owner || !w->visible || !Topmost(*w)) continue;
+    if (w->x <= 0 && w->y <= 0 && (int64_t)w->x + w->w >= sw && (int64_t)w->y + w->h >= sh) return h;
+  }
+  return 0;
+}
+
 void RemoveWindow(uint64_t hwnd) {
   Window* w = Find(hwnd);
   if (!w) return;
@@ -220,6 +237,13 @@ void SetVisible(Window& w, bool visible, bool activate) {
   }
 }
 
+// The far edge of a side at `from` of length `size`, kept inside the 32-bit range a
+// program may have asked for at either end of it.
+int32_t EdgeOf(int32_t from, int32_t size) {
+  int64_t edge = (int64_t)from + size;
+  return (int32_t)std::clamp<int64_t>(edge, INT32_MIN, INT32_MAX);
+}
+
 void WriteInfo(wire::Writer& r, const Window* w) {
   if (!w) {
     r.u8(0);
@@ -227,7 +251,7 @@ void WriteInfo(wire::Writer& r, const Window* w) {
   }
   uint32_t style = w->style | (w->visible ? (uint32_t)WS_VISIBLE : 0) | (w->enabled ? 0 : (uint32_t)WS_DISABLED);
   r.u8(1).u32(w->pid).u32(w->tid).text(w->cls).text(w->title).u32(style).u32(w->exstyle);
-  r.u8(w->visible).u8(w->enabled).i32(w->x).i32(w->y).i32(w->x + w->w).i32(w->y + w->h).u64(w->parent);
+  r.u8(w->visible).u8(w->enabled).i32(w->x).i32(w->y).i32(EdgeOf(w->x, w->w)).i32(EdgeOf(w->y, w->h)).u64(w->parent);
 }
 
 bool SameClass(const std::u16string& a, const std::u16string& b) {
@@ -428,6 +452,9 @@ void OnSetPos(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
       ZRemove(hwnd);
       auto it = std::find(g_z.begin(), g_z.end(), (uint64_t)after);
       g_z.insert(it == g_z.end() ? g_z.end() : it + 1, hwnd);
+      // Placed after a window of the other band, it stays in its own: a window that is not
+      // top-most never comes in front of a top-most one.
+      std::stable_partition(g_z.begin(), g_z.end(), [](uint64_t h) { return Find(h) && Topmost(*Find(h)); });
     }
   }
   if (flags & SWP_HIDEWINDOW) SetVisible(*w, false, false);
@@ -535,12 +562,12 @@ void OnDesktop(Client&, uint32_t, wire::Reader&, wire::Writer& reply) {
   reply.u64(kDesktop);
 }
 
-void OnPost(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
+void OnPost(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
   uint64_t hwnd = q.u64();
   uint32_t msg = q.u32();
   uint64_t wp = q.u64();
   int64_t lp = q.i64();
-  reply.u8(PostToWindow(hwnd, msg, wp, lp));
+  reply.u8(PostToWindow(hwnd, msg, wp, lp, from.pid));
 }
 
 void OnSend(Client& from, uint32_t id, wire::Reader& q, wire::Writer& reply) {
@@ -563,7 +590,7 @@ void OnSend(Client& from, uint32_t id, wire::Reader& q, wire::Writer& reply) {
   g_sends[sid] = PendingSend{&from, from.serial, id, to};
   DeferReply(from);
   wire::Writer p;
-  p.u64(hwnd).u32(msg).u64(wp).i64(lp);
+  p.u64(hwnd).u32(msg).u64(wp).i64(lp).u32(from.pid);
   SendRecord(to, wire::OpPushSend, sid, p);
 }
 
@@ -677,20 +704,26 @@ struct Ops {
 
 }  // namespace
 
-bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam) {
+bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam, uint32_t senderPid) {
   Window* w = Find(hwnd);
   if (!w) return hwnd == kDesktop;
   if (!w->owner) return true;
   wire::Writer p;
-  p.u64(hwnd).u32(msg).u64(wparam).i64(lparam);
+  p.u64(hwnd).u32(msg).u64(wparam).i64(lparam).u32(senderPid);
   SendRecord(RouteTarget(*w), wire::OpPushPost, 0, p);
   return true;
 }
 
 uint64_t ForegroundWindow() { return g_fg; }
 
-uint64_t StylusTarget(int32_t& x, int32_t& y) {
-  uint64_t target = SameThread(Find(g_capture), Find(g_fg)) ? g_capture : g_fg;
+uint64_t StylusTarget(int32_t& x, int32_t& y, bool down) {
+  uint64_t target = g_fg;
+  if (SameThread(Find(g_capture), Find(g_fg))) {
+    target = g_capture;
+  } else if (uint64_t cover = CoveringWindow()) {
+    if (down) Activate(cover);  // a tap activates the window it lands on
+    target = cover;
+  }
   for (Window* w = Find(target); w; w = w->parent ? Find(w->parent) : nullptr) {
     x -= w->x;
     y -= w->y;

@@ -154,6 +154,50 @@ TEST_F(LogFileTest, NoRotationWithoutDebugOnOrForSettingsAndChooser) {
   EXPECT_EQ(ReadRaw("Vigil2.log.1"), "previous");
 }
 
+// DebugOn is one byte as both programs read it: stored as the one byte the settings
+// program writes, it rotates too.
+TEST_F(LogFileTest, ByteDebugOnRotates) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kelo\\Tovi", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  BYTE on = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"DebugOn", 0, REG_BINARY, &on, 1), ERROR_SUCCESS);
+  RegCloseKey(key);
+  Write("Vigil2.log", "previous");
+  { LogFile log(u"Vigil2.log"); }
+  EXPECT_EQ(ReadRaw("Vigil2.log.1"), "previous");
+}
+
+// The lines of the log, without their clock.
+std::vector<std::u16string> Messages(const std::u16string& text) {
+  std::vector<std::u16string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find(u"\r\n", at);
+    if (end == std::u16string::npos) break;
+    lines.push_back(text.substr(at + 10, end - at - 10));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// A line repeated in a tight loop (a wait that keeps failing) is written a few times a
+// second and counted after that, so a runaway program cannot fill the device's storage.
+TEST_F(LogFileTest, RepeatedLinesAreCountedNotWritten) {
+  {
+    LogFile log(u"Vigil2.log");
+    for (int i = 0; i < 1000; i++) LogPrint(u"Timer Notification");
+    LogPrint(u"other");
+    ASSERT_EQ(dev().Ctl({"clock", "advance", "1000"}).status, 0);  // the next second
+    for (int i = 0; i < 5; i++) LogPrint(u"other");
+  }
+  std::vector<std::u16string> expected = {u"Timer Notification", u"Timer Notification", u"Timer Notification",
+                                          u"repeated 997 times",  u"other",              u"other",
+                                          u"other",              u"other",              u"repeated 2 times",
+                                          u"quit"};
+  EXPECT_EQ(Messages(ReadUtf16("Vigil2.log")), expected);
+}
+
 TEST_F(LogFileTest, NothingAfterQuitAndAnUnopenableLogIsSilent) {
   {
     LogFile log(u"tovic.log");

@@ -12,6 +12,7 @@
 
 #include "ce.h"
 #include "device_fixture.h"
+#include "pin_record.h"
 #include "tovi_protocol.h"
 #include "window_thread.h"
 
@@ -125,6 +126,15 @@ class ToviDeviceTest : public testsupport::DeviceTest {
               ERROR_SUCCESS);
     RegSetValueExW(key, name, 0, type, data, size);
     RegCloseKey(key);
+  }
+  // PasswordLock on with the PIN "1234" as a salted record, due after passwordTime seconds.
+  void StorePinLock(DWORD passwordTime) {
+    SetByte(RegValue::PasswordLock, 1);
+    const BYTE pin[PIN_DIGITS] = {'1', '2', '3', '4'};
+    PinRecord record;
+    ASSERT_TRUE(MakePinRecord(pin, &record));
+    SetBinary(RegValue::SavedPassword, record.bytes, record.size);
+    SetBinary(RegValue::PasswordTime, (const BYTE*)&passwordTime, 4, REG_DWORD);
   }
   int RunTovi(const std::string& args = "") {
     std::vector<std::string> cmd = {"run", kToviPath};

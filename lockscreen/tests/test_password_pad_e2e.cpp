@@ -33,13 +33,8 @@ class PadE2E : public locke2e::ToviDeviceTest {
   void SetUp() override {
     ToviDeviceTest::SetUp();
     if (HasFatalFailure()) return;
-    SetByte(RegValue::PasswordLock, 1);
-    const BYTE pin[PIN_DIGITS] = {'1', '2', '3', '4'};
-    PinRecord record;
-    ASSERT_TRUE(MakePinRecord(pin, &record));
-    SetBinary(RegValue::SavedPassword, record.bytes, record.size);
-    DWORD sixty = 60;
-    SetBinary(RegValue::PasswordTime, (const BYTE*)&sixty, 4, REG_DWORD);
+    StorePinLock(60);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
   }
   void SlideToUnlock() { DragKnobToTheEnd(); }

@@ -3,6 +3,7 @@
 // keybd_event from a program goes the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,6 +227,42 @@ TEST_F(InputTest, AWindowComingToTheFrontEndsTheCapture) {
   ASSERT_TRUE(testsupport::Eventually([&] { return other.Count(WM_LBUTTONUP) == 1; }));
   PumpUntil([] { return false; }, 0.05);
   EXPECT_EQ(hwtest::Count(WM_LBUTTONDOWN) + hwtest::Count(WM_LBUTTONUP), 0u);
+}
+
+// A top-most window that covers the screen stays in front when another program's window
+// is activated: that window takes the keys, but the stylus lands on what the screen shows,
+// and a tap there activates the cover again.
+TEST_F(InputTest, ATopMostCoverTakesTheStylusBackFromTheForeground) {
+  ASSERT_TRUE(SetWindowPos(probe_->hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  ProbeWindow other(true, true);
+  ASSERT_EQ(GetForegroundWindow(), other.hwnd);
+  auto rows = dev().Windows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0][1], "HwProbe");  // front to back: the cover first
+  EXPECT_EQ(rows[0][4], "0");        // ... though not the foreground window
+
+  ASSERT_EQ(dev().Ctl({"key", "UP"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_KEYUP));
+  for (const hwtest::Received& r : Log()) EXPECT_EQ(r.hwnd, other.hwnd);
+  Log().clear();
+  ASSERT_EQ(dev().Ctl({"tap", "30", "40"}).status, 0);
+  ASSERT_TRUE(WaitFor(WM_LBUTTONUP));
+  for (const hwtest::Received& r : Log()) EXPECT_EQ(r.hwnd, probe_->hwnd);
+  EXPECT_EQ(GetForegroundWindow(), probe_->hwnd);
+}
+
+// Placed after a window of the top-most band, a window that is not top-most still stays
+// behind every top-most one.
+TEST_F(InputTest, AWindowThatIsNotTopMostNeverComesInFrontOfOne) {
+  ProbeWindow a(true, false), b(true, false), plain(true, false);
+  for (HWND h : {a.hwnd, b.hwnd})
+    ASSERT_TRUE(SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  ASSERT_TRUE(SetWindowPos(plain.hwnd, a.hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  std::vector<HWND> order;
+  for (HWND h = GetWindow(a.hwnd, GW_HWNDFIRST); h; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
+  auto at = [&](HWND h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+  EXPECT_LT(at(a.hwnd), at(plain.hwnd));
+  EXPECT_LT(at(b.hwnd), at(plain.hwnd));
 }
 
 }  // namespace

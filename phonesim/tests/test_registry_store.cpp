@@ -33,7 +33,7 @@ bool g_windowAlive = true;
 }  // namespace
 
 namespace sim {
-bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam) {
+bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam, uint32_t) {
   if (!g_windowAlive) return false;
   g_posted.push_back({hwnd, msg, wparam, lparam});
   return true;

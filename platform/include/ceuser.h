@@ -163,6 +163,12 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, DWORD wakeMask);
 DWORD GetMessagePos();
 LONG GetMessageTime();
+// The simulated phone's own addition, not a call of the device: the process id of the
+// program that sent the message being handled (inside a sent message), else of the one
+// that posted the message GetMessageW or PeekMessageW last returned on this thread. This
+// program's own id for its own messages (PostQuitMessage included), 0 for what the device
+// itself delivers (input, power, activation). Lets a window tell who asks it to close.
+DWORD GetMessageSenderProcessId();
 UINT RegisterWindowMessageW(LPCWSTR name);
 
 // ---- window classes ----

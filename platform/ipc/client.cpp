@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -32,6 +34,7 @@ struct Conn {
   // Guarded by ce::WaitLock, so waiters can sleep on ce::WaitCv.
   std::map<uint32_t, Pending> pending;
   std::atomic<bool> lost{false};
+  std::atomic<bool> resetting{false};  // dropped on purpose by Reset, not lost
 };
 
 std::mutex g_connectMu;          // serialises connecting and Reset
@@ -42,6 +45,24 @@ std::atomic<PushHandler> g_push[0x1000];
 std::atomic<LostHandler> g_lost[8];
 // A failed connect is not retried on every call, so a program without a device stays fast.
 std::atomic<bool> g_noDevice{false};
+std::atomic<bool> g_poweredOff{false};
+
+bool StartedByDevice() {
+  const char* exe = std::getenv("PHONESIM_EXE");
+  return exe && *exe;
+}
+
+// The daemon went away under a program it started: the device is off. The program's
+// message loops get WM_QUIT (the lost handlers see PoweredOff) and it has one second to
+// end by itself; a thread stuck elsewhere must not keep it running without its phone.
+void PowerOffProgram() {
+  fprintf(stderr, "%s (pid %d): the device is gone (connection lost); ending\n", std::getenv("PHONESIM_EXE"),
+          (int)getpid());
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    _exit(0);
+  }).detach();
+}
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
@@ -114,8 +135,11 @@ void ReaderLoop(Conn* c) {
     }
     ce::WakeAll();
   }
+  // A test or tool process is not on the device: it only sees its calls fail.
+  bool poweredOff = !c->resetting && StartedByDevice() && !g_poweredOff.exchange(true);
   for (auto& slot : g_lost)
     if (LostHandler h = slot.load()) h();
+  if (poweredOff) PowerOffProgram();
 }
 
 bool SendRecord(Conn* c, uint16_t op, uint32_t id, const Writer& req) {
@@ -231,6 +255,8 @@ bool Send(Op op, const Writer& req) {
 
 bool Connected() { return Connect() != nullptr; }
 
+bool PoweredOff() { return g_poweredOff.load(); }
+
 uint32_t Begin(Op op, const Writer& req) {
   Conn* c = Connect();
   if (!c) return 0;
@@ -280,6 +306,7 @@ void Reset() {
   Conn* c = g_conn.exchange(nullptr);
   g_noDevice = false;
   if (!c) return;
+  c->resetting = true;
   ::shutdown(c->fd, SHUT_RDWR);
   if (c->reader.joinable()) c->reader.join();
   ::close(c->fd);

@@ -27,6 +27,9 @@ void Abandon(uint32_t id);
 // drops what belonged to that device: windows, timers, remote waits).
 typedef void (*LostHandler)();
 void AddLostHandler(LostHandler handler);
+// True once the connection of a program the device started was lost (not by Reset): the
+// device powered off. The program then ends within a second; its message loops get WM_QUIT.
+bool PoweredOff();
 
 // The socket of a device root.
 std::string SocketPath(const std::string& root);

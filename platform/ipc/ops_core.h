@@ -64,7 +64,8 @@ constexpr Op OpCtlLog = Op(0x0F03);        // one line for events.log -> ok
 
 // Remote waitable kinds (ce::KObject::RemoteKind).
 enum RemoteKind : uint32_t { RemoteEvent = 1, RemoteProcess = 2 };
-// Why a wait was released.
-enum FireReason : uint8_t { FireSet = 1, FirePulse = 2, FireExit = 3, FireGone = 4 };
+// Why a wait was released. FireLost never crosses the wire: the program's own mark for a
+// wait whose device went away (the wait fails).
+enum FireReason : uint8_t { FireSet = 1, FirePulse = 2, FireExit = 3, FireGone = 4, FireLost = 5 };
 
 }  // namespace wire

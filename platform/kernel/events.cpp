@@ -41,10 +41,11 @@ std::map<uint32_t, uint8_t>& RemoteFired() {
 std::atomic<uint32_t> g_nextWaitId{1};
 std::once_flag g_pushOnce;
 
+// Without its device a wait on a device object can never end well: it fails.
 void OnLost() {
   std::lock_guard<std::mutex> lk(WaitLock());
   for (auto& [id, reason] : RemoteFired())
-    if (!reason) reason = wire::FireGone;
+    if (!reason) reason = wire::FireLost;
   WakeAll();
 }
 
@@ -125,7 +126,7 @@ void RegisterRemote(std::vector<Slot>& slots) {
     wire::Writer w;
     w.u32(s.obj->RemoteKind()).u64(s.obj->RemoteId()).u32(id);
     std::vector<uint8_t> reply;
-    uint8_t fired = wire::FireGone;
+    uint8_t fired = wire::FireLost;
     if (wire::Call(wire::OpWaitAdd, w, reply)) {
       wire::Reader r(reply);
       uint8_t now = r.u8();
@@ -237,6 +238,14 @@ DWORD WaitAny(std::vector<Slot>& slots, uint64_t deadline) {
         break;
       }
     }
+    bool lost = false;
+    for (size_t i = 0; i < slots.size(); i++) lost |= reasons[i] == wire::FireLost;
+    if (lost) {
+      unregister();
+      lk.unlock();
+      SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+      return WAIT_FAILED;
+    }
     if (winner >= 0 || timedOut) {
       unregister();
       if (winner >= 0 && !slots[winner].remote && !slots[winner].rec.pulsed) slots[winner].obj->Acquire();
@@ -311,7 +320,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     std::vector<ce::Slot> one(1);
     one[0].obj = s.obj;
     one[0].remote = true;
-    if (ce::WaitAny(one, deadline) == WAIT_TIMEOUT) return WAIT_TIMEOUT;
+    DWORD r = ce::WaitAny(one, deadline);
+    if (r != WAIT_OBJECT_0) return r;
   }
   std::unique_lock<std::mutex> lk(ce::WaitLock());
   auto all = [&] {

@@ -19,8 +19,10 @@ struct SendContext {
   SendSlot* slot;     // a sender of this program
   uint32_t remoteId;  // a sender of another program (0: nobody waits)
   bool replied;
+  DWORD sender;  // the sending program's process id (GetMessageSenderProcessId)
 };
 thread_local SendContext* t_send = nullptr;
+thread_local DWORD t_lastSender = 0;  // the poster of the last message taken from the queue
 thread_local DWORD t_lastTime = 0;
 thread_local POINT t_lastPt{0, 0};
 
@@ -72,11 +74,12 @@ thread_local QueueGuard t_queueGuard;
 
 void OnPushPost(uint16_t, uint32_t, wire::Reader& r) {
   HWND hwnd = (HWND)(uintptr_t)r.u64();
-  MSG m{};
+  PostedMsg m{};
   m.hwnd = hwnd;
   m.message = r.u32();
   m.wParam = (WPARAM)r.u64();
   m.lParam = (LPARAM)r.i64();
+  m.sender = r.u32();
   m.time = GetTickCount();
   std::lock_guard<std::mutex> lk(ce::WaitLock());
   LocalWindow* w = FindLocal(hwnd);
@@ -93,6 +96,7 @@ void OnPushSend(uint16_t, uint32_t id, wire::Reader& r) {
   UINT msg = r.u32();
   WPARAM wp = (WPARAM)r.u64();
   LPARAM lp = (LPARAM)r.i64();
+  DWORD sender = r.u32();
   bool queued = false;
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
@@ -104,7 +108,7 @@ void OnPushSend(uint16_t, uint32_t id, wire::Reader& r) {
         // The daemon's way of saying "shown or invalidated": a paint is due.
         w->needsPaint = true;
       } else {
-        QueueOf(w->tid).sent.push_back(SentMsg{hwnd, msg, wp, lp, nullptr, id});
+        QueueOf(w->tid).sent.push_back(SentMsg{hwnd, msg, wp, lp, nullptr, id, sender});
         queued = true;
       }
       ce::WakeAll();
@@ -150,6 +154,7 @@ int NextMessage(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, HWND
     }
     if (MatchesWindow(it->hwnd, filter) && InRange(it->message, min, max)) {
       *out = *it;
+      t_lastSender = it->sender;
       if (remove) q.posted.erase(it);
       return 1;
     }
@@ -159,7 +164,8 @@ int NextMessage(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, HWND
     *out = MSG{};
     out->message = WM_QUIT;
     out->wParam = (WPARAM)q.quitCode;
-    if (remove) q.quit = false;
+    t_lastSender = GetCurrentProcessId();
+    if (remove && !wire::PoweredOff()) q.quit = false;  // without a device every loop ends
     return 1;
   }
   if (InRange(WM_PAINT, min, max)) {
@@ -169,6 +175,7 @@ int NextMessage(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, HWND
         out->hwnd = h;
         out->message = WM_PAINT;
         out->time = GetTickCount();
+        t_lastSender = 0;
         return 1;
       }
     }
@@ -183,6 +190,7 @@ int NextMessage(std::unique_lock<std::mutex>& lk, ThreadQueue& q, MSG* out, HWND
       out->wParam = t->first.second;
       out->lParam = (LPARAM)t->second.proc;
       out->time = (DWORD)now;
+      t_lastSender = GetCurrentProcessId();
       if (remove) {
         t->second.due = now + t->second.period;
         t->second.seq = ++S().timerSeq;
@@ -226,7 +234,8 @@ struct QueueWaitObj : ce::KObject {
 std::once_flag g_initOnce;
 
 // The device is gone (or a test moved to a fresh one): its window handles mean nothing
-// now, so the program's windows and timers go with it.
+// now, so the program's windows and timers go with it. A device that powered off also ends
+// every message loop of its programs.
 void OnLost() {
   std::lock_guard<std::mutex> lk(ce::WaitLock());
   S().windows.clear();
@@ -236,6 +245,7 @@ void OnLost() {
       if (m.slot) m.slot->done = true;
     q->sent.clear();
     q->posted.clear();
+    if (wire::PoweredOff()) q->quit = true;
   }
   ce::WakeAll();
 }
@@ -292,6 +302,7 @@ ThreadQueue& QueueOf(DWORD tid) {
   if (!p) {
     p = std::make_shared<ThreadQueue>();
     p->tid = tid;
+    p->quit = wire::PoweredOff();
   }
   return *p;
 }
@@ -350,7 +361,7 @@ bool HandleOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
   SentMsg m = q.sent.front();
   q.sent.pop_front();
   lk.unlock();
-  SendContext ctx{m.slot, m.remoteId, false};
+  SendContext ctx{m.slot, m.remoteId, false, m.sender};
   LRESULT r = CallProcFor(&ctx, m.hwnd, m.msg, m.wp, m.lp);
   // After ReplyMessage the sender has its answer; the procedure's result is dropped.
   if (!ctx.replied) Answer(ctx, r);
@@ -517,8 +528,7 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
     if (LocalWindow* w = FindLocal(hwnd)) {
-      MSG m{hwnd, msg, wParam, lParam, GetTickCount(), {0, 0}};
-      QueueOf(w->tid).posted.push_back(m);
+      QueueOf(w->tid).posted.push_back(PostedMsg{{hwnd, msg, wParam, lParam, GetTickCount(), {0, 0}}, GetCurrentProcessId()});
       ce::WakeAll();
       return TRUE;
     }
@@ -545,7 +555,8 @@ BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) 
     SetLastError(ERROR_INVALID_PARAMETER);  // threads of other programs are not reachable
     return FALSE;
   }
-  QueueOf(threadId).posted.push_back(MSG{nullptr, msg, wParam, lParam, GetTickCount(), {0, 0}});
+  QueueOf(threadId).posted.push_back(
+      PostedMsg{{nullptr, msg, wParam, lParam, GetTickCount(), {0, 0}}, GetCurrentProcessId()});
   ce::WakeAll();
   return TRUE;
 }
@@ -579,7 +590,7 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ThreadQueue& target = QueueOf(w->tid);
     if (!target.alive) return 0;
     SendSlot slot;
-    target.sent.push_back(SentMsg{hwnd, msg, wParam, lParam, &slot, 0});
+    target.sent.push_back(SentMsg{hwnd, msg, wParam, lParam, &slot, 0, GetCurrentProcessId()});
     ce::WakeAll();
     while (!slot.done) {
       if (HandleOneSent(lk, mine)) continue;
@@ -645,6 +656,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD 
 }
 
 DWORD GetMessagePos() { return (DWORD)MAKELONG(t_lastPt.x, t_lastPt.y); }
+DWORD GetMessageSenderProcessId() { return t_send ? t_send->sender : t_lastSender; }
 LONG GetMessageTime() { return (LONG)t_lastTime; }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc) {

@@ -40,11 +40,17 @@ struct SentMsg {
   LPARAM lp;
   SendSlot* slot;     // a send from another thread of this program
   uint32_t remoteId;  // a send from another program (0 with no slot: nobody waits)
+  DWORD sender = 0;   // the sending program's process id (0: the device)
+};
+
+// A posted message and the program that posted it (0: the device).
+struct PostedMsg : MSG {
+  DWORD sender = 0;
 };
 
 struct ThreadQueue {
   DWORD tid = 0;
-  std::deque<MSG> posted;
+  std::deque<PostedMsg> posted;
   std::deque<SentMsg> sent;
   bool quit = false;
   int quitCode = 0;
