@@ -12,6 +12,9 @@ HANDLE AptQuitEvent = nullptr, AptThread = nullptr;
 HANDLE WaveDoneEvent = nullptr;
 HANDLE TimerEvents[2] = {nullptr, nullptr};
 HANDLE TimerThread = nullptr;
+HANDLE SlideWatchThread = nullptr;
+DWORD SlideWatchTid = 0;
+BYTE LaunchEnded = 0;
 HWND ClientWnd[kClientSlots] = {};
 
 BYTE VibrationLED = 255;
@@ -110,6 +113,9 @@ void ResetAgentState() {
   PowerQuitEvent = PowerThread = AptQuitEvent = AptThread = WaveDoneEvent = nullptr;
   TimerEvents[0] = TimerEvents[1] = nullptr;
   TimerThread = nullptr;
+  SlideWatchThread = nullptr;
+  SlideWatchTid = 0;
+  LaunchEnded = 0;
   for (HWND& w : ClientWnd) w = nullptr;
   BluetoothOn = 0;
   ConnectionsCount = 0;

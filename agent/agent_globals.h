@@ -23,6 +23,9 @@ extern HANDLE AptQuitEvent, AptThread;
 extern HANDLE WaveDoneEvent;
 extern HANDLE TimerEvents[2];  // "Vigil2Notify", "VigilNotifyStop"
 extern HANDLE TimerThread;
+extern HANDLE SlideWatchThread;  // the watch on the lock screen's process (slide_watch.cpp)
+extern DWORD SlideWatchTid;
+extern BYTE LaunchEnded;         // the watch saw the lock screen being started end
 extern HWND ClientWnd[kClientSlots];
 
 // ---- agent state bytes ----

@@ -106,7 +106,9 @@ void RefreshSetting(HWND hwnd) {
   LoadAgentSettings();
   SetChangeWallpaper();
   if (FindSlideWnd()) SendMessageW(SlideWnd, WM_CLOSE, 0, 0);
-  Locked = 0;
+  // While locked the phone stays locked: the closed lock screen is started again shown
+  // (by the watch on its process, or by WM_RestartSlide), with its PIN rule intact.
+  if (Locked) LogPrint(u"Settings refreshed while locked: Tovi restarts locked");
   SlideWnd = nullptr;
   ReRegisterSMS();
   SetTimer(hwnd, AgentTimer::WM_RestartSlide, 800, nullptr);

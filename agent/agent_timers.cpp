@@ -18,7 +18,12 @@ void HandleAgentTimer(HWND hwnd, UINT_PTR id) {
       break;
     case WM_RestartSlide:
       KillTimer(hwnd, id);
-      AwakeSlide(0, 1);
+      // A refresh while locked restarts the lock screen shown, still locked.
+      AwakeSlide(0, Locked ? 0 : 1);
+      break;
+    case WM_SlideGone:
+      KillTimer(hwnd, id);
+      OnSlideGone();
       break;
     case WM_UnknownCaller:
       KillTimer(hwnd, id);

@@ -5,6 +5,7 @@
 #include "power_control.h"
 #include "slide_control.h"
 #include "slide_link.h"
+#include "slide_watch.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void AgentCreate(HWND hwnd) {
   WaveDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetKeyHook(1);
   RegisterSNAPI();
+  StartSlideWatch();
 }
 
 void AgentDestroy() {
@@ -63,6 +65,7 @@ void AgentDestroy() {
   AGENT_DEBUG(u"WM_DESTROY 3");
   if (AptQuitEvent) AbortAptExport();
   StopWorker(&AptQuitEvent, &AptThread, 500);
+  StopSlideWatch();
   AGENT_DEBUG(u"WM_DESTROY 3");
   if (WaveDoneEvent) {
     CloseHandle(WaveDoneEvent);

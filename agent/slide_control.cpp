@@ -5,6 +5,7 @@
 #include "power_control.h"
 #include "process_checks.h"
 #include "slide_link.h"
+#include "slide_watch.h"
 
 namespace {
 
@@ -30,13 +31,29 @@ bool LaunchSlide(int forced) {
     LaunchPending = 0;
     return false;
   }
-  if (info.hProcess) CloseHandle(info.hProcess);
+  WatchLaunch(info.hProcess);
   SetTimer(AgentWnd, AgentTimer::WM_SlideLaunched, 1000, nullptr);
   return true;
 }
 
 // How long a lock screen that started this agent is given to close.
 constexpr DWORD kClosingSlideWaitMs = 5000;
+
+// A lock screen that ends again and again (it cannot start on this device) is not started
+// over in a loop: at most kRestartsInWindow restarts in kRestartWindowMs.
+constexpr int kRestartsInWindow = 3;
+constexpr DWORD kRestartWindowMs = 10000;
+DWORD g_restartTicks[kRestartsInWindow] = {};
+int g_restartCount = 0;
+
+bool RestartAllowed() {
+  DWORD now = GetTickCount();
+  DWORD& oldest = g_restartTicks[g_restartCount % kRestartsInWindow];
+  if (g_restartCount >= kRestartsInWindow && now - oldest < kRestartWindowMs) return false;
+  oldest = now;
+  g_restartCount++;
+  return true;
+}
 
 }  // namespace
 
@@ -88,6 +105,27 @@ void AwakeSlide(int cl, int forced) {
     LaunchSlide(forced);
   }
   AGENT_DEBUG(u"Finish Awaking Tovi");
+}
+
+void OnSlideGone() {
+  if (LaunchEnded) {  // the lock screen being started is gone: nothing is pending now
+    LaunchEnded = 0;
+    LaunchPending = 0;
+  }
+  // The window of a process that just ended may still be listed for a moment.
+  HWND wnd = FindWindowW(kToviClass, kToviTitle);
+  if (wnd && SlideProcessAlive(wnd)) {
+    FindSlideWnd();  // another lock screen runs (a second start, a restart): it is watched
+    return;
+  }
+  SlideWnd = nullptr;
+  if (!Locked || LaunchPending) return;  // unlocked, or a lock screen is starting already
+  if (!RestartAllowed()) {
+    LogPrint(u"Tovi keeps ending while locked: not started again now");
+    return;
+  }
+  LogPrint(u"Tovi ended while locked: starting it again");
+  LaunchSlide(0);
 }
 
 bool StartSlideForCall() {

@@ -10,6 +10,10 @@ void ForgetClosingSlide();
 // An incoming call needs a lock screen to answer on, busy phone or not: true when one
 // runs or is starting, else starts it shown; false when it cannot be started.
 bool StartSlideForCall();
+// The watch saw a lock screen's process end (timer WM_SlideGone). While locked, unless
+// another lock screen runs or is starting, a new one is started shown: it locks at once,
+// and its PIN is due as it was (LastLockTime stays stored).
+void OnSlideGone();
 void SetSlideForeground();
 void ShowSlideOnTop();
 void HideSlide();

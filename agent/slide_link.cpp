@@ -1,11 +1,13 @@
 #include "slide_link.h"
 
 #include "agent_log.h"
+#include "slide_watch.h"
 
 HWND FindSlideWnd() {
   if (SlideWnd && IsWindow(SlideWnd)) return SlideWnd;
   SlideWnd = FindWindowW(kToviClass, kToviTitle);
   AGENT_DEBUG(u"SlideWnd %0X", (unsigned)(uintptr_t)SlideWnd);
+  WatchSlide(SlideWnd);
   return SlideWnd;
 }
 

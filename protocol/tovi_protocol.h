@@ -376,6 +376,8 @@ constexpr UINT_PTR WM_EmailPreview = 1044;
 constexpr UINT_PTR WM_BGAutoStart = 1045;
 constexpr UINT_PTR WM_DelayBootUp = 1046;
 constexpr UINT_PTR WM_SleepTimerFired = 1047;
+// The agent's own: the process of a lock screen it found has ended (set by the watch).
+constexpr UINT_PTR WM_SlideGone = 1048;
 }  // namespace AgentTimer
 
 namespace SettingsTimer {

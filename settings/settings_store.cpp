@@ -117,7 +117,7 @@ const SettingDef SettingsSchema[] = {
     FLAG(IgnoreScreenRotation, 0, 0),
     // Advanced
     FLAG(NoPowerSuspend, 0, 0),
-    SB(DisplayMode, 1, DefaultNumber, 1, 0, 2, ClampNone, 0),
+    SB(DisplayMode, 1, DefaultNumber, 1, 0, 2, ClampToLimit, 2),
     FLAG(KoreanSMSpatch, 0, 0),
     FLAG(NoKeyBoardHook, 0, 0),
     FLAG(NoManilaLock, 0, 0),

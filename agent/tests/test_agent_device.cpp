@@ -181,14 +181,24 @@ TEST_F(AgentDeviceTest, ClosingWhileLockedGivesEverythingBack) {
 
 TEST_F(AgentDeviceTest, RefreshSettingRestartsTheLockScreenHidden) {
   StartAgent();
-  PostMessageW(Agent(), WM_Locked, 0, 0);
-  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_LockStateChanged) + "\t1\t"));
   SetFlag(u"BlankStart", 0);
   PostMessageW(Agent(), WM_RefreshSetting, 0, 0);
   EXPECT_TRUE(ToviGot("Tovi\tWM_CLOSE\t0\t0"));
   EXPECT_TRUE(Eventually([&] { return Count(dev().EventsLog(), "tovi.exe\" \"-hide\"") == 2; }));
   EXPECT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
   EXPECT_TRUE(AgentLogged("WM_RefreshSetting"));
+}
+
+// While locked the refresh unlocks nothing: the closed lock screen is started again shown.
+TEST_F(AgentDeviceTest, RefreshSettingWhileLockedRestartsTheLockScreenShown) {
+  StartAgent();
+  PostMessageW(Agent(), WM_Locked, 0, 0);
+  ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_LockStateChanged) + "\t1\t"));
+  PostMessageW(Agent(), WM_RefreshSetting, 0, 0);
+  EXPECT_TRUE(ToviGot("Tovi\tWM_CLOSE\t0\t0"));
+  EXPECT_TRUE(Eventually([&] { return Count(dev().EventsLog(), "tovi.exe\" \"\"") == 1; })) << dev().EventsLog();
+  EXPECT_EQ(Count(dev().EventsLog(), "tovi.exe\" \"-hide\""), 1u);
+  EXPECT_TRUE(AgentLogged("Settings refreshed while locked"));
 }
 
 TEST_F(AgentDeviceTest, ExternalPowerWhileLockedUnlocksAfterTheDelay) {

@@ -97,4 +97,23 @@ TEST_F(LockHoldsE2E, AnotherProgramInFrontIsPushedBack) {
   EXPECT_TRUE(agent.WaitFor(WM_Unlocked)) << ToviLog();
 }
 
+// Odd values in the store switch nothing off: a display mode out of range still opens a
+// display, and a PIN flag stored as a DWORD still asks for the PIN.
+TEST_F(LockHoldsE2E, OddStoredValuesStillLockWithThePin) {
+  for (BYTE mode : {3, 0xFF}) {
+    SetByte(RegValue::DisplayMode, mode);
+    DWORD on = 1;
+    SetBinary(RegValue::PasswordLock, (const BYTE*)&on, 4, REG_DWORD);
+    FakeAgent agent;
+    StartLocked(agent);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(ToviLog().find("The request is not supported"), std::string::npos) << (int)mode;
+    ExpectThePinAsked(agent);
+    HWND tovi = FindWindowW(kToviClass, kToviTitle);
+    PostMessageW(tovi, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Eventually([&] { return FindWindowW(kToviClass, kToviTitle) == nullptr; }));
+    ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
+  }
+}
+
 }  // namespace

@@ -314,8 +314,9 @@ TEST(TimerIds, UniquePerWindow) {
       AgentTimer::WM_WakeUpDelay,   AgentTimer::WM_RefreshApt,       AgentTimer::WM_DelayUnlocked,
       AgentTimer::WM_TurnOnHookLater, AgentTimer::WM_WaitMuzo,       AgentTimer::WM_ManilaClosed,
       AgentTimer::WM_CheckReminder, AgentTimer::WM_PasswordAfterBoot, AgentTimer::WM_EmailPreview,
-      AgentTimer::WM_BGAutoStart,   AgentTimer::WM_DelayBootUp,      AgentTimer::WM_SleepTimerFired};
-  EXPECT_EQ(std::set<UINT_PTR>(std::begin(agent), std::end(agent)).size(), 18u);
+      AgentTimer::WM_BGAutoStart,   AgentTimer::WM_DelayBootUp,      AgentTimer::WM_SleepTimerFired,
+      AgentTimer::WM_SlideGone};
+  EXPECT_EQ(std::set<UINT_PTR>(std::begin(agent), std::end(agent)).size(), 19u);
   const UINT_PTR settings[] = {SettingsTimer::SCREEN_TIMER,      SettingsTimer::CLOSE_TIMER,
                                SettingsTimer::CLOCK_TIMER,       SettingsTimer::WM_Starting,
                                SettingsTimer::HIGHLIGHT_TIMER,   SettingsTimer::HIDE_TASKBAR_TIMER,

@@ -127,6 +127,7 @@ inline const Clamp kClamps[] = {
     {u"OffLCD", 1, 5},            {u"OffLCD", 3, 5},            {u"OffLCD", 4, 5},
     {u"OffLCD", 0, 0},            {u"OffLCD", 61, 61},          {u"ACOffLCD", 2, 5},
     {u"CurtainAlpha", 40, 40},    {u"CallerID", 9, 9},          {u"WallpaperChangeTime", 99, 99},
+    {u"DisplayMode", 3, 2},       {u"DisplayMode", 255, 2},     {u"DisplayMode", 2, 2},
 };
 
 }  // namespace expect

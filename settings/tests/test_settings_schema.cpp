@@ -176,7 +176,7 @@ TEST(SettingsSchema, ReadClamps) {
     EXPECT_EQ(ClampSetting(*d, c.stored), c.reads) << Narrow(c.name) << " " << c.stored;
   }
   // Values without a clamp keep whatever was stored.
-  for (const char16_t* name : {u"Autostart", u"CanonicalPrefix", u"WakeupDelayMS", u"DisplayMode", u"TextShadow"})
+  for (const char16_t* name : {u"Autostart", u"CanonicalPrefix", u"WakeupDelayMS", u"TextShadow"})
     EXPECT_EQ(ClampSetting(*FindSetting(name), 250), 250u) << Narrow(name);
 }
 
