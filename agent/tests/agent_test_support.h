@@ -77,4 +77,19 @@ class AgentProbeTest : public testsupport::DeviceTest {
   HWND Agent() { return FindWindowW(kVigil2Class, kVigil2Title); }
 };
 
+// A device with the real agent and lock screen installed and DebugOn set; skipped when
+// tovi.exe is not built.
+class SuiteDeviceTest : public testsupport::DeviceTest {
+ protected:
+  void SetUp() override {
+    struct stat st;
+    if (stat((testsupport::BinDir() + "/tovi.exe").c_str(), &st) != 0) GTEST_SKIP() << "tovi.exe is not built";
+    DeviceTest::SetUp();
+    ASSERT_TRUE(dev().Install());
+    SetFlag(RegValue::DebugOn, 1);
+  }
+  std::string ToviLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\tovi.log"); }
+  std::string AgentLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\Vigil2.log"); }
+};
+
 }  // namespace agenttest

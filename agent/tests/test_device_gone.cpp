@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "agent_test_support.h"
 #include "ce.h"
 #include "device_fixture.h"
 #include "ipc/client.h"
@@ -44,20 +45,8 @@ off_t SizeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-class DeviceGoneTest : public testsupport::DeviceTest {
+class DeviceGoneTest : public agenttest::SuiteDeviceTest {
  protected:
-  void SetUp() override {
-    struct stat st;
-    if (stat((testsupport::BinDir() + "/tovi.exe").c_str(), &st) != 0) GTEST_SKIP() << "tovi.exe is not built";
-    DeviceTest::SetUp();
-    ASSERT_TRUE(dev().Install());
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    BYTE on = 1;
-    RegSetValueExW(key, RegValue::DebugOn, 0, REG_BINARY, &on, 1);
-    RegCloseKey(key);
-  }
   std::string Log(const char* name) { return dev().HostPath(std::string("\\Program Files\\Tovi\\") + name); }
 };
 
@@ -66,9 +55,7 @@ TEST_F(DeviceGoneTest, EveryProgramEndsAndNoLogRunsAway) {
   ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi", 15)) << dev().EventsLog();
   ASSERT_EQ(dev().Ctl({"power", "backlight-off"}).status, 0);
   ASSERT_EQ(dev().Ctl({"wait-foreground", "Tovi", "15"}).status, 0);
-  ASSERT_TRUE(Eventually([&] { return dev().ReadUtf16File("\\Program Files\\Tovi\\tovi.log").find("Vigil Locked: 1") !=
-                                      std::string::npos; },
-                         15));
+  ASSERT_TRUE(Eventually([&] { return ToviLog().find("Vigil Locked: 1") != std::string::npos; }, 15));
 
   std::vector<pid_t> programs;
   std::istringstream ps(dev().Ctl({"ps"}).out);

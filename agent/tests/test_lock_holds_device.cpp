@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "agent_test_support.h"
 #include "ce.h"
 #include "device_fixture.h"
 #include "pin_record.h"
@@ -20,19 +21,14 @@ namespace {
 
 using testsupport::Eventually;
 
-class LockHoldsDeviceTest : public testsupport::DeviceTest {
+class LockHoldsDeviceTest : public agenttest::SuiteDeviceTest {
  protected:
   void SetUp() override {
-    struct stat st;
-    if (stat((testsupport::BinDir() + "/tovi.exe").c_str(), &st) != 0) GTEST_SKIP() << "tovi.exe is not built";
-    DeviceTest::SetUp();
-    ASSERT_TRUE(dev().Install());
+    SuiteDeviceTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    agenttest::SetFlag(RegValue::PasswordLock, 1);
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    BYTE on = 1;
-    RegSetValueExW(key, RegValue::DebugOn, 0, REG_BINARY, &on, 1);
-    RegSetValueExW(key, RegValue::PasswordLock, 0, REG_BINARY, &on, 1);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     const BYTE pin[PIN_DIGITS] = {'1', '2', '3', '4'};
     PinRecord record;
     ASSERT_TRUE(MakePinRecord(pin, &record));
@@ -44,8 +40,6 @@ class LockHoldsDeviceTest : public testsupport::DeviceTest {
     ASSERT_EQ(dev().Ctl({"clock", "advance", "61000"}).status, 0);
     ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
   }
-  std::string ToviLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\tovi.log"); }
-  std::string AgentLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\Vigil2.log"); }
   // The pid of the lock screen's window, 0 when there is none.
   long ToviPid() {
     for (const std::vector<std::string>& f : dev().Windows())

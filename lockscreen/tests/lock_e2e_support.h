@@ -180,4 +180,17 @@ class ToviDeviceTest : public testsupport::DeviceTest {
   void Tap(int x, int y) { ASSERT_EQ(dev().Ctl({"tap", std::to_string(x), std::to_string(y)}).status, 0); }
 };
 
+// The suite with PasswordLock on, the PIN "1234", due 60 seconds after a lock, and the
+// device clock at 10:00:00.
+class PinLockTest : public ToviDeviceTest {
+ protected:
+  void SetUp() override {
+    ToviDeviceTest::SetUp();
+    if (HasFatalFailure()) return;
+    StorePinLock(60);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
+  }
+};
+
 }  // namespace locke2e

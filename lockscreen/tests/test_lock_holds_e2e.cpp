@@ -16,15 +16,8 @@ namespace {
 using locke2e::FakeAgent;
 using testsupport::Eventually;
 
-class LockHoldsE2E : public locke2e::ToviDeviceTest {
+class LockHoldsE2E : public locke2e::PinLockTest {
  protected:
-  void SetUp() override {
-    ToviDeviceTest::SetUp();
-    if (HasFatalFailure()) return;
-    StorePinLock(60);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
-  }
   int RunProbe(const std::vector<std::string>& args) {
     std::vector<std::string> cmd = {"run", "\\Windows\\probe.exe"};
     cmd.insert(cmd.end(), args.begin(), args.end());

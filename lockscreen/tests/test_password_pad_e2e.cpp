@@ -28,15 +28,8 @@ struct Rgb {
   int r = -1, g = -1, b = -1;
 };
 
-class PadE2E : public locke2e::ToviDeviceTest {
+class PadE2E : public locke2e::PinLockTest {
  protected:
-  void SetUp() override {
-    ToviDeviceTest::SetUp();
-    if (HasFatalFailure()) return;
-    StorePinLock(60);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
-  }
   void SlideToUnlock() { DragKnobToTheEnd(); }
   // Waits for the pad (its key images loaded after the slide-in) and reads its key grid.
   bool WaitForPad() {
