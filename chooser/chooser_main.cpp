@@ -10,6 +10,7 @@
 #include "chooser_wndproc.h"
 #include "command_line.h"
 #include "gsensor_wheel.h"
+#include "option_read.h"
 #include "status_icons.h"
 #include "thumbnail_worker.h"
 
@@ -52,16 +53,6 @@ int ChooserWinMain(HINSTANCE instance, const WCHAR* commandLine) {
   return code;
 }
 
-// A setting of one byte; a DWORD stored by the settings program gives its low byte.
-static bool ReadOptionByte(HKEY key, const WCHAR* name, BYTE* out) {
-  DWORD value = 0, size = sizeof(value);
-  if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-      size == 0)
-    return false;
-  *out = (BYTE)(value & 0xFF);
-  return true;
-}
-
 void ReadChooserSettings() {
   if (!SHGetSpecialFolderPath(ChooserWnd, BrowseFolder, CSIDL_MYPICTURES, FALSE)) BrowseFolder[0] = 0;
   HKEY key = nullptr;
@@ -70,9 +61,10 @@ void ReadChooserSettings() {
       ERROR_SUCCESS)
     return;
   if (disposition != REG_CREATED_NEW_KEY) {
+    // One-byte settings by the rule every program reads them by (option_read.h).
     BYTE b = 0;
-    if (ReadOptionByte(key, RegValue::DebugOn, &b)) DebugOn = b != 0;
-    if (ReadOptionByte(key, RegValue::DisplayMode, &b)) DisplayMode = b;
+    if (ReadOptionByte(key, RegValue::DebugOn, &b) == OptionRead::Read) DebugOn = b != 0;
+    if (ReadOptionByte(key, RegValue::DisplayMode, &b) == OptionRead::Read) DisplayMode = ClampDisplayMode(b);
     if (ZoomFactor < 2) ZoomFactor = 2;
     if (ZoomFactor > 5) ZoomFactor = 5;
     DWORD size = sizeof(TimeFormat);

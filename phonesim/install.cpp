@@ -84,12 +84,7 @@ bool CopyMissing(const std::string& from, const std::string& to) {
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name, s = from + "/" + n, t = to + "/" + n;
     if (!IsFile(s) || IsFile(t)) continue;
-    std::error_code ec;
-    std::filesystem::copy_file(s, t, ec);
-    if (ec) {
-      fprintf(stderr, "install: cannot copy %s: %s\n", t.c_str(), ec.message().c_str());
-      ok = false;
-    }
+    ok &= InstallFile(s, t);
   }
   closedir(d);
   return ok;
