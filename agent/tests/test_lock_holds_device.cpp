@@ -88,6 +88,7 @@ TEST_F(LockHoldsDeviceTest, AKilledLockScreenComesBackLocked) {
   if (HasFatalFailure()) return;
   long old = ToviPid();
   ASSERT_GT(old, 0);
+  dev().AllowBadExit("tovi.exe");
   ASSERT_EQ(kill((pid_t)old, SIGKILL), 0);
   double took = WaitForNewLockScreen(old);
   RecordProperty("seconds_to_front", std::to_string(took));

@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,18 +101,13 @@ std::vector<uint8_t> I64(int64_t v) {
 
 class WireBoundsTest : public DeviceTest {
  protected:
-  // The daemon still answers, and nothing it ran reported undefined behaviour.
+  // The daemon still answers (a sanitizer report of its fails the test when it stops).
   void ExpectHealthy() {
     RawClient probe(dev().root());
     ASSERT_TRUE(probe.ok());
     std::vector<uint8_t> reply;
     ASSERT_TRUE(probe.Send(wire::OpCtlPing, 7, {}));
     EXPECT_TRUE(probe.Reply(7, reply)) << "the daemon no longer answers";
-    std::ifstream log(dev().root() + "/phonesim.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_EQ(text.str().find("runtime error"), std::string::npos) << text.str();
-    EXPECT_EQ(text.str().find("Sanitizer"), std::string::npos) << text.str();
   }
   int64_t Tick() {
     long long tick = -1;
