@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "agent_log.h"
-
 namespace {
 
 constexpr UINT kWatchProcess = WM_APP + 1;  // thread message: wParam a process id
@@ -38,6 +36,16 @@ void Add(std::vector<Watched>& list, const MSG& m) {
   if (HANDLE process = OpenProcess(0, FALSE, pid)) list.push_back({process, pid, false});
 }
 
+// Takes the thread's messages into the list; false once WM_QUIT came.
+bool TakeMessages(std::vector<Watched>& list) {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) return false;
+    Add(list, m);
+  }
+  return true;
+}
+
 DWORD WINAPI SlideWatch(LPVOID) {
   MSG m;
   PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
@@ -56,12 +64,8 @@ DWORD WINAPI SlideWatch(LPVOID) {
       SetTimer(AgentWnd, AgentTimer::WM_SlideGone, 0, nullptr);
       continue;
     }
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) goto done;
-      Add(list, m);
-    }
+    if (!TakeMessages(list)) break;
   }
-done:
   for (const Watched& w : list) CloseHandle(w.process);
   return 0;
 }
