@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,19 +22,13 @@
 
 namespace {
 
+using agenttest::ReadHostFile;
 using testsupport::Eventually;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Gone, or a zombie nobody has reaped yet (the daemon that started it is dead).
 bool Ended(pid_t pid) {
   if (kill(pid, 0) != 0) return true;
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat = ReadHostFile("/proc/" + std::to_string(pid) + "/stat");
   size_t close = stat.rfind(')');
   return close == std::string::npos || (close + 2 < stat.size() && (stat[close + 2] == 'Z' || stat[close + 2] == 'X'));
 }
@@ -74,9 +67,9 @@ TEST_F(DeviceGoneTest, EveryProgramEndsAndNoLogRunsAway) {
 
   // A while later the logs have grown by a few lines at most.
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_LT(SizeOf(Log("Vigil2.log")) - agentLog, 4096) << ReadFile(Log("Vigil2.log"));
+  EXPECT_LT(SizeOf(Log("Vigil2.log")) - agentLog, 4096) << ReadHostFile(Log("Vigil2.log"));
   EXPECT_LT(SizeOf(Log("tovi.log")) - toviLog, 4096);
-  std::string said = ReadFile(dev().root() + "/phonesim.log");
+  std::string said = ReadHostFile(dev().root() + "/phonesim.log");
   for (const char* exe : {"Vigil2.exe", "tovi.exe"}) {
     std::string line = std::string(exe) + " (pid ";
     size_t at = said.find(line);

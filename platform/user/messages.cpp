@@ -101,7 +101,7 @@ void OnPushSend(uint16_t, uint32_t id, wire::Reader& r) {
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
     if (!FindLocal(hwnd) && S().windowsBeingMade && id) {
-      S().earlySent.push_back(SentMsg{hwnd, msg, wp, lp, nullptr, id});
+      S().earlySent.push_back(SentMsg{hwnd, msg, wp, lp, nullptr, id, sender});
       queued = true;
     } else if (LocalWindow* w = FindLocal(hwnd)) {
       if (msg == WM_PAINT) {

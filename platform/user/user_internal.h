@@ -74,7 +74,7 @@ struct State {
   // Windows the daemon has made whose creating thread has not recorded them yet: other
   // programs can already find them, so what they post or send meanwhile waits here.
   int windowsBeingMade = 0;
-  std::vector<MSG> earlyPosted;
+  std::vector<PostedMsg> earlyPosted;
   std::vector<SentMsg> earlySent;
 };
 
