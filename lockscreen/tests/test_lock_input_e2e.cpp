@@ -10,7 +10,6 @@
 
 #include "cesound.h"
 #include "lock_e2e_support.h"
-#include "pin_record.h"
 
 namespace {
 
@@ -47,16 +46,6 @@ class LockInputE2e : public locke2e::ToviDeviceTest {
   // The shell's ringer mode: 0 ring, 1 vibrate, 2 silent.
   void SetRinger(DWORD mode) {
     ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, RegKey::ShellOverrides, u"Mode", mode), S_OK);
-  }
-  // PIN 1234, asked for once 60 seconds have passed since the lock.
-  void SetPin() {
-    SetByte(RegValue::PasswordLock, 1);
-    const BYTE pin[PIN_DIGITS] = {'1', '2', '3', '4'};
-    PinRecord record;
-    ASSERT_TRUE(MakePinRecord(pin, &record));
-    SetBinary(RegValue::SavedPassword, record.bytes, record.size);
-    DWORD sixty = 60;
-    SetBinary(RegValue::PasswordTime, (const BYTE*)&sixty, 4, REG_DWORD);
   }
 };
 
@@ -103,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With a PIN due the slide asks for it first; only the right PIN opens the chosen program.
 TEST_F(LockInputE2e, WithAPinDueTheProgramOpensAfterThePin) {
-  SetPin();
+  StorePinLock(60);
   ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
   FakeAgent agent;
   StartLocked(agent);
