@@ -210,7 +210,8 @@ void BM_GridFirstScreen(benchmark::State& state) {
   state.counters["first_screen_ms"] = firstMs / (double)state.iterations();
   state.counters["worker_done_ms"] = passMs / (double)state.iterations();
 }
-BENCHMARK(BM_GridFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each iteration waits for the whole folder, so a few are enough.
+BENCHMARK(BM_GridFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
