@@ -9,8 +9,10 @@
 
 #include "chooser_bars.h"
 #include "chooser_globals.h"
+#include "chooser_layout.h"
 #include "chooser_unit_support.h"
 #include "gsensor_wheel.h"
+#include "thumbnail_grid.h"
 #include "viewer.h"
 #include "viewer_zoom.h"
 
@@ -257,6 +259,62 @@ TEST(ChooserStatusBar, BatteryLengthAndOperatorNames) {
       {u"0123456789012345678901234567890123456789012345678901234567890123456789", false},
   };
   for (const Logo& l : logos) EXPECT_EQ(IsPlainLogoName(l.name), l.plain) << Utf16ToUtf8(l.name);
+}
+
+class ChooserDrawing : public chooserunit::ChooserWindowTest {};
+
+// The menu rises two row heights a frame to its open top, and after Cancel sinks the
+// same way; the popup ends only when it is back at rest.
+TEST_F(ChooserDrawing, TheMenuSlidesOpenAndClosesOnlyAtRest) {
+  ASSERT_TRUE(CreateBlank(MenuRowImg, Display, 400, 34, 0, 0, 0));
+  MenuRowW = 200;
+  LayoutChooser();
+  const int rowH = 34, rest = Layout.menuRestTop;
+  PopupState = PopupGridMenu;  // four rows and Cancel
+  MenuOpen = 1;
+  MenuTop = rest;
+  const int open = MenuOpenTop(4);
+  ASSERT_EQ(open, kH - ScaleForDisplay(15) - 5 * (rowH + ScaleForDisplay(4)));
+  std::vector<int> tops;
+  for (int frame = 0; frame < 8; frame++) {
+    DrawCommandBar();
+    tops.push_back(MenuTop);
+  }
+  for (size_t i = 0; i < tops.size(); i++) {
+    const int want = rest - 2 * rowH * (int)(i + 1) < open ? open : rest - 2 * rowH * (int)(i + 1);
+    EXPECT_EQ(tops[i], want) << "frame " << i;
+  }
+  MenuOpen = 0;  // Cancel
+  int frames = 0;
+  while (PopupState == PopupGridMenu) {
+    const int before = MenuTop;
+    DrawCommandBar();
+    ASSERT_LT(++frames, 20);
+    if (PopupState == PopupGridMenu) {
+      EXPECT_EQ(MenuTop, before + 2 * rowH);
+    }
+  }
+  EXPECT_EQ(MenuTop, rest);
+  EXPECT_EQ(PopupState, PopupNone);
+  EXPECT_EQ(frames, (rest - open + 2 * rowH - 1) / (2 * rowH));
+  UnloadSurface(MenuRowImg, 1);
+}
+
+TEST(ThumbCache, NameReplacesEveryFirstCharacter) {
+  struct Case {
+    const WCHAR* path;
+    const WCHAR* name;
+  };
+  const Case cases[] = {
+      {u"\\a\\b.jpg", u"_a_b.jpg.pixa"},
+      {u"\\My Pictures\\x.png", u"_My Pictures_x.png.pixa"},
+      {u"ab", u"_b.pixa"},
+  };
+  for (const Case& c : cases) {
+    WCHAR out[MAX_PATH];
+    ThumbCacheName(c.path, out, MAX_PATH);
+    EXPECT_EQ(std::u16string(out), std::u16string(c.name));
+  }
 }
 
 }  // namespace
