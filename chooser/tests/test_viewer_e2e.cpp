@@ -36,7 +36,7 @@ int CellY(int i) { return 100 + (i / 4) * 120 + 58; }
 constexpr int kTopBarY = 72, kTopMenuX = 240;
 // The picture menu's two rows once it has slid open, and the panels' buttons.
 int PictureMenuRowY(int row) { return 800 - 30 - 3 * 76 + row * 76 + 34; }
-constexpr int kButtonY = 740, kPortraitX = 60, kOkX = 100;
+constexpr int kButtonY = 740, kPortraitX = 60, kLandscapeX = 240, kOkX = 100;
 
 // w x h split into four quadrants of the given colours (top-left, top-right, bottom-left,
 // bottom-right).
@@ -161,6 +161,30 @@ TEST_F(ViewerE2E, AFullyZoomedPictureSetAsWallpaperIsWhatTheLockScreenShows) {
     }
   }
   EXPECT_GT(matching, samples / 3) << matching << " of " << samples << " samples show the cropped wallpaper";
+}
+
+// From the full view the picture itself is chosen, its path written as it is; the
+// chooser hides back to the settings program.
+TEST_F(ViewerE2E, APictureChosenInTheFullViewIsTheLandscapeWallpaper) {
+  Put("a.jpg", fixtures::Jpeg(640, 480, fixtures::Solid(640, 480, kGreen)), "\\My Documents\\Land\\");
+  Put("b.jpg", fixtures::Jpeg(640, 480, fixtures::Solid(640, 480, kBlue)), "\\My Documents\\Land\\");
+  Recorder settings(kSettingsTitle);
+  size_t at = 0;
+  Open("\\My Documents\\Land", &at);
+  Press(CellX(0), CellY(0));
+  ASSERT_TRUE(LogNext(&at, "Select TN:0 (2)")) << Log().substr(at);
+  Key("RIGHT");  // the next picture
+  // A press queued during the slide is dropped, as it should be: wait for its end.
+  ASSERT_TRUE(PixelBecomes(240, 400, kBlue));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ShowBars();
+  Press(kTopMenuX, kTopBarY);
+  PressMenuRow(0);
+  Press(kLandscapeX, kButtonY);
+  ASSERT_TRUE(LogNext(&at, "Hidden")) << Log().substr(at);
+  EXPECT_EQ(Value(RegValue::WallpaperL), u"\\My Documents\\Land\\b.jpg");
+  EXPECT_EQ(Value(RegValue::Wallpaper), u"");
+  EXPECT_TRUE(WaitForeground("ToviSettings"));
 }
 
 TEST_F(ViewerE2E, ADeletedPicturesFileIsGoneAndAFailedDeletionSaysSo) {
