@@ -187,6 +187,33 @@ TEST_F(ViewerE2E, APictureChosenInTheFullViewIsTheLandscapeWallpaper) {
   EXPECT_TRUE(WaitForeground("ToviSettings"));
 }
 
+// Sideways swipes move through the folder; at its ends the picture only bounces.
+TEST_F(ViewerE2E, SwipesMoveToTheNeighboursAndBounceAtTheEnds) {
+  const uint32_t colours[] = {kRed, kGreen, kBlue};
+  for (int i = 0; i < 3; i++)
+    Put(std::string(1, (char)('a' + i)) + ".png", fixtures::Png(480, 800, fixtures::Solid(480, 800, colours[i]), false),
+        "\\My Documents\\Swipe\\");
+  size_t at = 0;
+  Open("\\My Documents\\Swipe", &at);
+  Press(CellX(0), CellY(0));
+  ASSERT_TRUE(LogNext(&at, "Select TN:0 (3)")) << Log().substr(at);
+  ASSERT_TRUE(PixelBecomes(240, 400, kRed));
+  auto swipe = [&](int fromX, int toX) {
+    ASSERT_EQ(dev().Ctl({"drag", std::to_string(fromX), "400", std::to_string(toX), "400", "200"}).status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the slide or the bounce
+  };
+  swipe(100, 400);  // rightward at the first picture: a bounce
+  EXPECT_TRUE(PixelBecomes(240, 400, kRed));
+  const struct {
+    int from, to;
+    uint32_t shown;
+  } moves[] = {{400, 100, kGreen}, {400, 100, kBlue}, {400, 100, kBlue}, {100, 400, kGreen}};
+  for (const auto& m : moves) {
+    swipe(m.from, m.to);
+    EXPECT_TRUE(PixelBecomes(240, 400, m.shown)) << m.from << " -> " << m.to;
+  }
+}
+
 TEST_F(ViewerE2E, ADeletedPicturesFileIsGoneAndAFailedDeletionSaysSo) {
   for (const char* name : {"a.png", "b.png", "c.png"})
     Put(name, fixtures::Png(240, 400, fixtures::Solid(240, 400, name[0] == 'a' ? kRed : name[0] == 'b' ? kGreen : kBlue), false),
