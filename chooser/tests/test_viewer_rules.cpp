@@ -261,6 +261,31 @@ TEST(ChooserStatusBar, BatteryLengthAndOperatorNames) {
   for (const Logo& l : logos) EXPECT_EQ(IsPlainLogoName(l.name), l.plain) << Utf16ToUtf8(l.name);
 }
 
+// A hidden chooser keeps the orientation it hears but turns nothing: its viewer is the
+// one it was left in. In sight, the same change turns the picture.
+TEST_F(GSensorRecords, TheHiddenChooserTurnsNothing) {
+  LayoutGrid();  // the thirds of the screen
+  ViewMode = FullView;
+  MenuOpen = 0;
+  RotationCode = 0;
+  GSensorLast = 0;
+  ASSERT_FALSE(IsWindowVisible(ChooserWnd));
+  GSensorChanged(0x12);  // from 0 to 2: forward
+  EXPECT_EQ(RotationCode, 0);
+  EXPECT_EQ(GSensorLast, 2);
+
+  ShowWindow(ChooserWnd, SW_SHOW);
+  GSensorChanged(0x11);  // from 2 to 1: forward
+  EXPECT_EQ(RotationCode, 1);
+  EXPECT_EQ(GSensorLast, 1);
+  GSensorChanged(0x13);  // from 1 to 3: forward again
+  EXPECT_EQ(RotationCode, 2);
+  ViewMode = ThumbnailGrid;
+  GSensorChanged(0x10);  // from 3 to 0 in the grid: nothing turns
+  EXPECT_EQ(RotationCode, 2);
+  RotationCode = 0;
+}
+
 class ChooserDrawing : public chooserunit::ChooserWindowTest {};
 
 // The menu rises two row heights a frame to its open top, and after Cancel sinks the
