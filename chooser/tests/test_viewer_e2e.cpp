@@ -47,6 +47,22 @@ std::vector<uint32_t> Quadrants(int w, int h, uint32_t tl, uint32_t tr, uint32_t
   return p;
 }
 
+// A PNG that claims 65535 x 65535 pixels: a valid header and no picture behind it.
+fixtures::Bytes HugePngHeader() {
+  fixtures::Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                       0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 8, 2, 0, 0, 0};
+  uint32_t crc = 0xFFFFFFFFu;  // PNG's CRC-32 over the chunk's type and data
+  for (size_t i = 12; i < 29; i++) {
+    crc ^= b[i];
+    for (int k = 0; k < 8; k++) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int shift : {24, 16, 8, 0}) b.push_back((uint8_t)(crc >> shift));
+  const uint8_t end[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  b.insert(b.end(), std::begin(end), std::end(end));
+  return b;
+}
+
 class ViewerE2E : public ChooserE2E {
  protected:
   void SetUp() override {
@@ -103,15 +119,31 @@ TEST_F(ViewerE2E, AFolderShowsItsThumbnailsAndAPlaceholderForABrokenPicture) {
     Put(std::string(1, (char)('a' + i)) + ".png", fixtures::Png(320, 240, fixtures::Solid(320, 240, colours[i]), false),
         "\\My Documents\\Grid\\");
   Put("f.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 't'}, "\\My Documents\\Grid\\");
+  Put("g.png", HugePngHeader(), "\\My Documents\\Grid\\");
   size_t at = 0;
   Open("\\My Documents\\Grid", &at);
-  EXPECT_NE(Log().find("nTB=6 MCY=0"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("nTB=7 MCY=0"), std::string::npos) << Log();
   for (int i = 0; i < 5; i++) EXPECT_TRUE(PixelBecomes(CellX(i), CellY(i), colours[i])) << "cell " << i;
-  size_t from = 0;  // the worker may have got there during the opening slide
-  ASSERT_TRUE(LogNext(&from, "cannot decode \\My Documents\\Grid\\f.jpg"));
-  // The tile of the broken picture: black with its caption, in its own cell only.
+  for (const char* broken : {"f.jpg", "g.png"}) {
+    size_t from = 0;  // the worker may have got there during the opening slide
+    EXPECT_TRUE(LogNext(&from, std::string("cannot decode \\My Documents\\Grid\\") + broken)) << broken;
+  }
+  // The tiles of the broken pictures: black with their caption, in their own cells only.
   EXPECT_TRUE(PixelBecomes(CellX(5) - 50, CellY(5) - 50, 0xFF000000));
-  EXPECT_TRUE(Near(Pixel(CellX(6), CellY(6)), Pixel(CellX(7), CellY(7)))) << "the cells after it are empty";
+  EXPECT_TRUE(PixelBecomes(CellX(6) - 50, CellY(6) - 50, 0xFF000000));
+  EXPECT_TRUE(Near(Pixel(CellX(8), CellY(8)), Pixel(CellX(9), CellY(9)))) << "the cells after them are empty";
+
+  // Opened, a broken picture says so on a black screen, and the viewer goes on.
+  Press(CellX(6), CellY(6));
+  ASSERT_TRUE(LogNext(&at, "Select TN:6 (7)")) << Log().substr(at);
+  EXPECT_TRUE(PixelBecomes(20, 400, 0xFF000000));
+  EXPECT_TRUE(LogNext(&at, "cannot decode \\My Documents\\Grid\\g.png"));
+  Key("UP");  // no zoom of a picture that is not there
+  Key("LEFT");
+  EXPECT_TRUE(PixelBecomes(240, 400, 0xFF000000)) << "the other broken one";
+  Key("LEFT");
+  EXPECT_TRUE(PixelBecomes(240, 400, kMagenta));
+  EXPECT_EQ(Log().find("Zoom buffered"), std::string::npos);
 }
 
 TEST_F(ViewerE2E, AFullyZoomedPictureSetAsWallpaperIsWhatTheLockScreenShows) {
