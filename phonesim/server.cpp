@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -29,7 +31,7 @@ namespace sim {
 namespace {
 
 struct Registry {
-  std::map<uint16_t, OpHandler> ops;
+  OpHandler ops[0x1000] = {};  // by op number (every area's range lies below 0x1000)
   std::vector<LoopHook> loops;
   std::vector<std::pair<const char*, ModuleInit>> modules;
 };
@@ -98,13 +100,13 @@ void Dispatch(Client* c, uint16_t op, uint32_t id, const uint8_t* p, size_t n) {
     if (id) SendRecord(c, wire::OpReply, id, reply);
     return;
   }
-  auto it = Reg().ops.find(op);
-  if (it == Reg().ops.end()) {
+  OpHandler handler = op < std::size(Reg().ops) ? Reg().ops[op] : nullptr;
+  if (!handler) {
     if (id) SendRecord(c, wire::OpError, id, reply);
     return;
   }
   g_deferred = false;
-  it->second(*c, id, req, reply);
+  handler(*c, id, req, reply);
   if (id && !g_deferred && ClientAlive(c)) SendRecord(c, wire::OpReply, id, reply);
   g_deferred = false;
 }
@@ -204,13 +206,40 @@ struct CoreOps {
 
 }  // namespace
 
-void RegisterOp(wire::Op op, OpHandler handler) { Reg().ops[op] = handler; }
+void RegisterOp(wire::Op op, OpHandler handler) {
+  if (op < std::size(Reg().ops)) Reg().ops[op] = handler;
+}
 void DeferReply(Client&) { g_deferred = true; }
 
 void SendRecord(Client* to, uint16_t op, uint32_t id, const wire::Writer& payload) {
   if (!ClientAlive(to) || to->closing) return;
-  std::vector<uint8_t> rec = wire::Frame(op, id, payload.bytes().data(), payload.size());
-  to->out.insert(to->out.end(), rec.begin(), rec.end());
+  uint8_t head[10];
+  const uint32_t len = (uint32_t)(6 + payload.size());
+  std::memcpy(head, &len, 4);
+  std::memcpy(head + 4, &op, 2);
+  std::memcpy(head + 6, &id, 4);
+  const uint8_t* body = payload.bytes().data();
+  size_t sent = 0;
+  if (to->outOff == to->out.size()) {
+    // Nothing waits before it: straight to the socket, and only what it does not take
+    // is queued.
+    iovec iov[2] = {{head, sizeof head}, {const_cast<uint8_t*>(body), payload.size()}};
+    msghdr m{};
+    m.msg_iov = iov;
+    m.msg_iovlen = payload.size() ? 2 : 1;
+    ssize_t w;
+    do {
+      w = ::sendmsg(to->fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (w < 0 && errno == EINTR);
+    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      to->closing = true;
+      return;
+    }
+    sent = w > 0 ? (size_t)w : 0;
+  }
+  if (sent < sizeof head) to->out.insert(to->out.end(), head + sent, head + sizeof head);
+  const size_t bodySent = sent > sizeof head ? sent - sizeof head : 0;
+  to->out.insert(to->out.end(), body + bodySent, body + payload.size());
   Flush(to);
   // A program that stopped reading for this long is hung; the device would kill it.
   if (to->out.size() - to->outOff > 2 * g_maxRecord) {
@@ -310,9 +339,11 @@ int RunDaemon(const std::string& root, int readyFd) {
   pid_t owner = (pid_t)std::atoi(ConfValue("owner_pid", "0").c_str());
 
   int64_t lastLoop = 0;
+  std::vector<pollfd> fds;
+  std::vector<Client*> order;
   while (!g_stop) {
-    std::vector<pollfd> fds;
-    std::vector<Client*> order;
+    fds.clear();
+    order.clear();
     fds.push_back({lfd, POLLIN, 0});
     fds.push_back({g_sigPipe[0], POLLIN, 0});
     for (Client* c : g_clients) {
@@ -359,8 +390,10 @@ int RunDaemon(const std::string& root, int readyFd) {
         g_clients.insert(c);
       }
     }
-    for (Client* c : AllClients())
+    for (auto it = g_clients.begin(); it != g_clients.end();) {
+      Client* c = *it++;  // Drop takes c out of the set
       if (c->closing) Drop(c);
+    }
     int64_t now = ce::HostMonoMs();
     if (now - lastLoop >= 50) {
       lastLoop = now;

@@ -1,15 +1,21 @@
 // The program's one connection to its device's daemon: made on first use, shared by
-// every thread, with one reader thread that pairs replies with their requests by id and
-// hands unsolicited records to the push handlers.
+// every thread. Whoever holds the read lock reads the socket and hands each record to its
+// place: a reply to the thread waiting for it, an unsolicited record to its push handler.
+// A thread waiting in Call reads for itself when nobody else is reading, so its reply
+// needs no second thread to wake it; otherwise, and whenever no call is waiting, the
+// reader thread reads.
 #include "ipc/client.h"
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -24,15 +30,19 @@ namespace {
 struct Pending {
   bool done = false;
   bool ok = false;
+  bool wakeAll = false;  // begun with Begin: its waiter sleeps on ce::WaitCv
   std::vector<uint8_t> reply;
+  std::condition_variable cv;  // a Call's waiter sleeps here
 };
 
 struct Conn {
   int fd = -1;
   std::thread reader;
   std::mutex writeMu;
-  // Guarded by ce::WaitLock, so waiters can sleep on ce::WaitCv.
+  std::mutex pendMu;  // guards pending; taken after ce::WaitLock, never before it
   std::map<uint32_t, Pending> pending;
+  std::mutex readMu;  // held by the one thread reading the socket; guards `in`
+  std::vector<uint8_t> in;
   std::atomic<bool> lost{false};
   std::atomic<bool> resetting{false};  // dropped on purpose by Reset, not lost
 };
@@ -64,77 +74,75 @@ void PowerOffProgram() {
   }).detach();
 }
 
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+// Sends one record, header and payload in one go.
+bool WriteRecord(int fd, uint16_t op, uint32_t id, const uint8_t* p, size_t n) {
+  uint8_t head[10];
+  const uint32_t len = (uint32_t)(6 + n);
+  std::memcpy(head, &len, 4);
+  std::memcpy(head + 4, &op, 2);
+  std::memcpy(head + 6, &id, 4);
+  iovec iov[2] = {{head, sizeof head}, {const_cast<uint8_t*>(p), n}};
+  int count = n ? 2 : 1;
+  iovec* v = iov;
+  while (count > 0) {
+    msghdr m{};
+    m.msg_iov = v;
+    m.msg_iovlen = (size_t)count;
+    ssize_t w = ::sendmsg(fd, &m, MSG_NOSIGNAL);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    p += w;
-    n -= (size_t)w;
+    while (count > 0 && (size_t)w >= v->iov_len) {
+      w -= (ssize_t)v->iov_len;
+      v++;
+      count--;
+    }
+    if (count > 0) {
+      v->iov_base = (uint8_t*)v->iov_base + w;
+      v->iov_len -= (size_t)w;
+    }
   }
   return true;
 }
 
-bool ReadAll(int fd, uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t r = ::read(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= (size_t)r;
-  }
-  return true;
-}
-
-void ReaderLoop(Conn* c) {
-  std::vector<uint8_t> buf;
-  for (;;) {
-    uint8_t head[4];
-    if (!ReadAll(c->fd, head, 4)) break;
-    uint32_t len;
-    std::memcpy(&len, head, 4);
-    if (len < 6 || len > (64u << 20)) break;  // a broken daemon; drop the connection
-    buf.resize(len);
-    if (!ReadAll(c->fd, buf.data(), len)) break;
-    uint16_t op;
-    uint32_t id;
-    std::memcpy(&op, buf.data(), 2);
-    std::memcpy(&id, buf.data() + 2, 4);
-    if (op == OpClockChanged) {
-      // The device clock moved: every wait and timer recomputes its deadline.
-      ce::WakeAll();
-      continue;
-    }
-    if ((op == OpReply || op == OpError) && id != 0) {
-      std::lock_guard<std::mutex> lk(ce::WaitLock());
-      auto it = c->pending.find(id);
-      if (it != c->pending.end()) {
-        it->second.done = true;
-        it->second.ok = op == OpReply;
-        it->second.reply.assign(buf.begin() + 6, buf.end());
-      }
-      ce::WakeAll();
-      continue;
-    }
-    PushHandler h = op < 0x1000 ? g_push[op].load() : nullptr;
-    if (h) {
-      Reader r(buf.data() + 6, len - 6);
-      h(op, id, r);
-    }
-  }
+void Deliver(Conn* c, uint32_t id, bool ok, const uint8_t* p, size_t n) {
+  bool all = false;
   {
-    std::lock_guard<std::mutex> lk(ce::WaitLock());
-    c->lost = true;
+    std::lock_guard<std::mutex> lk(c->pendMu);
+    auto it = c->pending.find(id);
+    if (it == c->pending.end()) return;  // abandoned
+    Pending& pd = it->second;
+    pd.done = true;
+    pd.ok = ok;
+    pd.reply.assign(p, p + n);
+    all = pd.wakeAll;
+    if (!all) pd.cv.notify_one();
+  }
+  if (all) {
+    // Its waiter checks under WaitLock before it sleeps: taking the lock once orders this
+    // wake after that check.
+    { std::lock_guard<std::mutex> lk(ce::WaitLock()); }
+    ce::WakeAll();
+  }
+}
+
+// The connection is gone: every waiter fails, and each area drops what belonged to that
+// device (windows, timers, remote waits). Runs once, on whichever thread saw it.
+void MarkLost(Conn* c) {
+  if (c->lost.exchange(true)) return;
+  {
+    std::lock_guard<std::mutex> lk(c->pendMu);
     for (auto& [id, p] : c->pending) {
       if (!p.done) {
         p.done = true;
         p.ok = false;
       }
+      p.cv.notify_all();
     }
-    ce::WakeAll();
   }
+  { std::lock_guard<std::mutex> lk(ce::WaitLock()); }
+  ce::WakeAll();
   // A test or tool process is not on the device: it only sees its calls fail.
   bool poweredOff = !c->resetting && StartedByDevice() && !g_poweredOff.exchange(true);
   for (auto& slot : g_lost)
@@ -142,36 +150,135 @@ void ReaderLoop(Conn* c) {
   if (poweredOff) PowerOffProgram();
 }
 
-bool SendRecord(Conn* c, uint16_t op, uint32_t id, const Writer& req) {
-  std::vector<uint8_t> rec = Frame(op, id, req.bytes().data(), req.size());
-  std::lock_guard<std::mutex> lk(c->writeMu);
-  return WriteAll(c->fd, rec.data(), rec.size());
+// Hands over every whole record in `in` (read lock held). False for a broken stream.
+bool HandleRecords(Conn* c) {
+  size_t off = 0;
+  bool ok = true;
+  while (c->in.size() - off >= 4) {
+    uint32_t len;
+    std::memcpy(&len, c->in.data() + off, 4);
+    if (len < 6 || len > (64u << 20)) {  // a broken daemon; drop the connection
+      ok = false;
+      break;
+    }
+    if (c->in.size() - off - 4 < len) break;
+    const uint8_t* rec = c->in.data() + off + 4;
+    uint16_t op;
+    uint32_t id;
+    std::memcpy(&op, rec, 2);
+    std::memcpy(&id, rec + 2, 4);
+    off += 4 + (size_t)len;
+    if (op == OpClockChanged) {
+      // The device clock moved: every wait and timer recomputes its deadline.
+      ce::WakeAll();
+    } else if ((op == OpReply || op == OpError) && id != 0) {
+      Deliver(c, id, op == OpReply, rec + 6, len - 6);
+    } else if (PushHandler h = op < 0x1000 ? g_push[op].load() : nullptr) {
+      Reader r(rec + 6, len - 6);
+      h(op, id, r);
+    }
+  }
+  c->in.erase(c->in.begin(), c->in.begin() + (long)off);
+  return ok;
 }
 
-uint32_t BeginOn(Conn* c, Op op, const Writer& req) {
+// One read of what the socket holds, then its whole records handed over (read lock
+// held). block: wait for something to arrive. False once the connection has ended.
+bool ReadOnce(Conn* c, bool block) {
+  if (c->lost) return false;
+  const size_t at = c->in.size(), room = 64 << 10;
+  c->in.resize(at + room);
+  ssize_t r;
+  do {
+    r = ::recv(c->fd, c->in.data() + at, room, block ? 0 : MSG_DONTWAIT);
+  } while (r < 0 && errno == EINTR);
+  c->in.resize(at + (r > 0 ? (size_t)r : 0));
+  if (r < 0 && !block && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+  if (r <= 0) return false;
+  return HandleRecords(c);
+}
+
+// Reads whenever the socket has something and no caller is reading it.
+void ReaderLoop(Conn* c) {
+  for (;;) {
+    pollfd p{c->fd, POLLIN, 0};
+    if (::poll(&p, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    std::lock_guard<std::mutex> rl(c->readMu);
+    // A caller may have read it all meanwhile, hence the read that does not wait.
+    if (!ReadOnce(c, false)) break;
+  }
+  MarkLost(c);
+}
+
+uint32_t BeginOn(Conn* c, Op op, const Writer& req, bool wakeAll) {
   uint32_t id = g_nextId.fetch_add(1);
   if (id == 0) id = g_nextId.fetch_add(1);
   {
-    std::lock_guard<std::mutex> lk(ce::WaitLock());
+    std::lock_guard<std::mutex> lk(c->pendMu);
     if (c->lost) return 0;
-    c->pending[id];
+    c->pending[id].wakeAll = wakeAll;
   }
-  if (!SendRecord(c, op, id, req)) {
-    std::lock_guard<std::mutex> lk(ce::WaitLock());
+  bool sent;
+  {
+    std::lock_guard<std::mutex> lk(c->writeMu);
+    sent = WriteRecord(c->fd, op, id, req.bytes().data(), req.size());
+  }
+  if (!sent) {
+    std::lock_guard<std::mutex> lk(c->pendMu);
     c->pending.erase(id);
     return 0;
   }
   return id;
 }
 
+// Takes the reply of id out when it is in (pendMu held).
+bool Taken(Conn* c, uint32_t id, std::vector<uint8_t>& reply, bool& ok) {
+  auto it = c->pending.find(id);
+  if (it == c->pending.end()) {
+    ok = false;
+    return true;
+  }
+  if (!it->second.done) return false;
+  ok = it->second.ok;
+  reply.swap(it->second.reply);
+  c->pending.erase(it);
+  return true;
+}
+
 bool WaitReply(Conn* c, uint32_t id, std::vector<uint8_t>& reply) {
-  std::unique_lock<std::mutex> lk(ce::WaitLock());
-  ce::WaitCv().wait(lk, [&] { return c->pending[id].done; });
-  Pending& p = c->pending[id];
-  bool ok = p.ok;
-  reply.swap(p.reply);
-  c->pending.erase(id);
-  return ok;
+  for (;;) {
+    bool ok = false;
+    {
+      std::lock_guard<std::mutex> lk(c->pendMu);
+      if (Taken(c, id, reply, ok)) return ok;
+    }
+    std::unique_lock<std::mutex> rl(c->readMu, std::try_to_lock);
+    if (rl.owns_lock()) {
+      // Nobody else reads: read until the reply is in.
+      for (;;) {
+        {
+          std::lock_guard<std::mutex> lk(c->pendMu);
+          auto it = c->pending.find(id);
+          if (it == c->pending.end() || it->second.done) break;
+        }
+        if (!ReadOnce(c, true)) {
+          rl.unlock();
+          MarkLost(c);
+          break;
+        }
+      }
+      continue;
+    }
+    // The thread reading hands the reply over; the time limit only lets this thread
+    // look again whether it may read itself.
+    std::unique_lock<std::mutex> lk(c->pendMu);
+    auto it = c->pending.find(id);
+    if (it == c->pending.end()) return false;
+    it->second.cv.wait_for(lk, std::chrono::milliseconds(100), [&] { return it->second.done; });
+  }
 }
 
 Conn* Connect() {
@@ -211,7 +318,7 @@ Conn* Connect() {
   hello.u32((uint32_t)getpid()).u8(g_kind.load());
   const char* exe = std::getenv("PHONESIM_EXE");
   hello.str8(exe ? exe : "");
-  uint32_t id = BeginOn(c, OpHello, hello);
+  uint32_t id = BeginOn(c, OpHello, hello, false);
   std::vector<uint8_t> reply;
   if (id == 0 || !WaitReply(c, id, reply)) {
     ::shutdown(fd, SHUT_RDWR);
@@ -242,7 +349,7 @@ std::vector<uint8_t> Frame(uint16_t op, uint32_t id, const uint8_t* payload, siz
 bool Call(Op op, const Writer& req, std::vector<uint8_t>& reply) {
   Conn* c = Connect();
   if (!c) return false;
-  uint32_t id = BeginOn(c, op, req);
+  uint32_t id = BeginOn(c, op, req, false);
   if (id == 0) return false;
   return WaitReply(c, id, reply);
 }
@@ -250,7 +357,8 @@ bool Call(Op op, const Writer& req, std::vector<uint8_t>& reply) {
 bool Send(Op op, const Writer& req) {
   Conn* c = Connect();
   if (!c) return false;
-  return SendRecord(c, op, 0, req);
+  std::lock_guard<std::mutex> lk(c->writeMu);
+  return WriteRecord(c->fd, op, 0, req.bytes().data(), req.size());
 }
 
 bool Connected() { return Connect() != nullptr; }
@@ -260,7 +368,7 @@ bool PoweredOff() { return g_poweredOff.load(); }
 uint32_t Begin(Op op, const Writer& req) {
   Conn* c = Connect();
   if (!c) return 0;
-  return BeginOn(c, op, req);
+  return BeginOn(c, op, req, true);
 }
 
 bool TakeReply(uint32_t id, std::vector<uint8_t>& reply, bool& ok) {
@@ -269,22 +377,14 @@ bool TakeReply(uint32_t id, std::vector<uint8_t>& reply, bool& ok) {
     ok = false;
     return true;
   }
-  auto it = c->pending.find(id);
-  if (it == c->pending.end()) {
-    ok = false;
-    return true;
-  }
-  if (!it->second.done) return false;
-  ok = it->second.ok;
-  reply.swap(it->second.reply);
-  c->pending.erase(it);
-  return true;
+  std::lock_guard<std::mutex> lk(c->pendMu);
+  return Taken(c, id, reply, ok);
 }
 
 void Abandon(uint32_t id) {
   Conn* c = g_conn.load();
   if (!c) return;
-  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  std::lock_guard<std::mutex> lk(c->pendMu);
   c->pending.erase(id);
 }
 
@@ -309,6 +409,11 @@ void Reset() {
   c->resetting = true;
   ::shutdown(c->fd, SHUT_RDWR);
   if (c->reader.joinable()) c->reader.join();
+  {
+    // No caller is reading once the lock is ours, and none will: the connection is lost.
+    std::lock_guard<std::mutex> rl(c->readMu);
+    c->lost = true;
+  }
   ::close(c->fd);
   // Threads still waiting on a reply of this connection saw `lost`; the object is kept
   // (small) so none of them can touch freed memory. Kept reachable, so that the leak

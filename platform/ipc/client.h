@@ -16,14 +16,14 @@ void SetClientKind(ClientKind kind);
 // A request whose reply is collected later, so the calling thread can keep doing other
 // work meanwhile (a thread in SendMessage handles messages sent to it). Begin returns the
 // request id, 0 without a device. With ce::WaitLock held, TakeReply returns true once the
-// reply is in (`ok` false when the connection was lost first); the reader thread calls
-// ce::WakeAll when a reply arrives.
+// reply is in (`ok` false when the connection was lost first); whichever thread reads the
+// reply calls ce::WakeAll.
 uint32_t Begin(Op op, const Writer& req);
 bool TakeReply(uint32_t id, std::vector<uint8_t>& reply, bool& ok);
 // Forgets a request begun but no longer wanted.
 void Abandon(uint32_t id);
 
-// Called on the reader thread when the connection to the daemon is lost (each area
+// Called, once, on the thread that finds the connection to the daemon lost (each area
 // drops what belonged to that device: windows, timers, remote waits).
 typedef void (*LostHandler)();
 void AddLostHandler(LostHandler handler);

@@ -163,8 +163,9 @@ bool Connected();
 void Reset();
 
 // Unsolicited records from the daemon (a message for one of this process's windows, a
-// notification) are handed to the handler registered for their op, on the connection's
-// reader thread. A handler must not block on another Call's reply from that thread.
+// notification) are handed to the handler registered for their op, in the order they came,
+// on whichever thread is reading the connection: its reader thread, or a thread waiting in
+// Call. A handler must not wait, nor make a Call of its own.
 typedef void (*PushHandler)(uint16_t op, uint32_t id, Reader& payload);
 void SetPushHandler(Op op, PushHandler handler);
 
