@@ -18,6 +18,7 @@
 #include "display/hw_ops.h"
 #include "hardware.h"
 #include "server.h"
+#include "state_page.h"
 #include "window_sdl.h"
 
 namespace sim {
@@ -33,6 +34,16 @@ struct DisplayGlobals {
   std::map<Client*, int> keyGrabs;  // program -> 1 GX, 2 AllKeys
 };
 DisplayGlobals g;
+
+// Programs read the display's state from the state page: every change is there before
+// the answer to the request that made it.
+void Publish() {
+  if (wire::DevicePage* p = StatePage()) {
+    StoreToPage(p->orientation, (uint32_t)g.orientation);
+    StoreToPage(p->surfaceEpoch, g.surfaceEpoch);
+    StoreToPage(p->panelPower, (uint32_t)g.panelPower);
+  }
+}
 
 void MakeFrameBuffer(const std::string& root) {
   std::string path = root + "/framebuffer";
@@ -60,6 +71,7 @@ void OnRotate(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
     g.orientation = (int)o;
     // A mode change takes the surfaces away, as the display driver does.
     g.surfaceEpoch++;
+    Publish();
     LogEvent("display rotate %u", o);
     BroadcastToAllTopLevel(WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
   }
@@ -68,6 +80,7 @@ void OnRotate(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 
 void OnLoseSurface(Client&, uint32_t, wire::Reader&, wire::Writer& reply) {
   g.surfaceEpoch++;
+  Publish();
   LogEvent("display surfaces lost");
   reply.u32(g.surfaceEpoch);
 }
@@ -77,6 +90,7 @@ void OnPanelPower(Client& from, uint32_t, wire::Reader& req, wire::Writer& reply
   int p = state == VideoPowerOn ? VideoPowerOn : VideoPowerOff;
   if (p != g.panelPower) {
     g.panelPower = p;
+    Publish();
     LogEvent("display panel %s (pid %u)", p == VideoPowerOn ? "on" : "off", ClientPid(from));
   }
   reply.u32(1);
@@ -109,6 +123,7 @@ void Init(const std::string& root) {
   g = DisplayGlobals();
   g.config = platform::ReadDeviceConfig(root);
   MakeFrameBuffer(root);
+  Publish();
   LogEvent("display %dx%d %d dpi %s%s%s", g.config.width, g.config.height, g.config.dpi,
            g.config.rawFormat == 2 ? "rgb555" : g.config.rawFormat == 3 ? "format3" : "rgb565",
            g.config.ddraw ? " ddraw" : "", g.config.gx ? " gx" : "");
@@ -205,9 +220,30 @@ int CtlDisplay(int argc, char** argv) {
 
 int CtlWindow(int, char**) { return RunSdlWindow(platform::DeviceRootOfProcess()); }
 
+// Read straight from the device's frames page (the programs count there themselves).
+int CtlFrames(int argc, char**) {
+  if (argc != 1) {
+    fprintf(stderr, "usage: frames\n");
+    return 2;
+  }
+  const std::string path = platform::DeviceRootOfProcess() + "/frames";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  wire::FramesPage page{};
+  ssize_t n = fd >= 0 ? read(fd, &page, sizeof page) : -1;
+  if (fd >= 0) close(fd);
+  if (n != (ssize_t)sizeof page || page.magic != wire::kFramesPageMagic) {
+    fprintf(stderr, "frames: no device\n");
+    return 1;
+  }
+  for (const wire::FrameSlot& s : page.slots)
+    if (s.pid) printf("%u\t%llu\n", s.pid, (unsigned long long)s.frames);
+  return 0;
+}
+
 CtlCommand rotateVerb("rotate", "rotate 0|1|2|4", CtlRotate);
 CtlCommand windowVerb("window", "window   (the screen in a desktop window, as start --window does)", CtlWindow);
 CtlCommand displayVerb("display", "display [lose-surface]", CtlDisplay);
+CtlCommand framesVerb("frames", "frames   (a line a program: pid, frames it presented through DirectDraw)", CtlFrames);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "hardware.h"
 #include "ipc/ops_core.h"
 #include "server_internal.h"
+#include "state_page.h"
 
 namespace sim {
 namespace {
@@ -29,7 +30,7 @@ std::map<uint64_t, Window> g_win;
 std::vector<uint64_t> g_z;  // top-level windows, front first
 uint64_t g_fg = 0, g_focus = 0;
 uint64_t g_capture = 0;  // the window holding the stylus capture
-uint64_t g_nextHwnd = 0x10020;
+uint64_t g_nextHwnd = wire::kFirstWindow;  // every 4th from there (the state page has a bit each)
 
 struct PendingSend {
   Client* from;
@@ -217,6 +218,7 @@ void RemoveWindow(uint64_t hwnd) {
   if (g_capture == hwnd) g_capture = 0;
   ZRemove(hwnd);
   g_win.erase(hwnd);
+  MarkWindow(hwnd, false);
   if (wasFg) {
     g_fg = 0;
     ActivateNext(0);
@@ -286,6 +288,7 @@ void OnCreate(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
   w.hwnd = g_nextHwnd;
   g_nextHwnd += 4;
   g_win[w.hwnd] = w;
+  MarkWindow(w.hwnd, true);
   reply.u64(w.hwnd);
   if (!w.parent) ZRaise(w.hwnd);
 }

@@ -1,7 +1,6 @@
 // Frame presentation: how fast a drawing program can put 480 x 800 frames on the screen
 // through the raw frame buffer and through DirectDraw, next to a plain memcpy of the same
 // size (the floor). Starts its own simulated phone.
-#include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../bench/bench_ratio.h"
 #include "ce.h"
 
 namespace {
@@ -62,8 +62,8 @@ void BM_FlipRawFrameBuffer(benchmark::State& state) {
   Report(state);
 }
 
-// As the display engine presents: Lock (which asks the device whether the surface is
-// lost), one block copy, Unlock.
+// As the display engine presents: Lock (which looks whether the surface is lost), one
+// block copy, Unlock.
 void BM_FlipDirectDraw(benchmark::State& state) {
   IDirectDraw* dd = nullptr;
   IDirectDrawSurface* surface = nullptr;
@@ -108,10 +108,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("PHONESIM_ROOT", root.c_str(), 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  using benchratio::Figure;
+  const std::vector<Figure> figures = {
+      {"frame present through DirectDraw (Lock + copy + Unlock)", "BM_FlipDirectDraw", {{1, "BM_Memcpy"}},
+       "memcpy of the frame", 1.5},
+      {"frame present through the raw frame buffer", "BM_FlipRawFrameBuffer", {{1, "BM_Memcpy"}},
+       "memcpy of the frame", 1.5},
+  };
+  int rc = benchratio::Main(argc, argv, figures);
   RunPhonesim({"stop", "--root", root});
   std::string rm = "rm -rf '" + root + "'";
-  return system(rm.c_str()) == 0 ? 0 : 1;
+  if (system(rm.c_str()) != 0) return 1;
+  return rc;
 }

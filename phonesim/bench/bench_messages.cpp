@@ -1,7 +1,6 @@
 // Cost of the window messages between programs of the simulated phone, next to the
 // floor: the same exchange over a bare Unix socket. Built in CI, not run there.
 //   bench_messages [--benchmark_filter=...]
-#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../bench/bench_ratio.h"
 #include "../apps/probe/probe.h"
 #include "ce.h"
 #include "ipc/wire.h"
@@ -159,13 +159,19 @@ BENCHMARK(BM_UnixSocketTwoHopOneWay);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   if (!Setup()) {
     fprintf(stderr, "bench_messages: could not start a device\n");
     Teardown();
     return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
+  using benchratio::Figure;
+  const std::vector<Figure> figures = {
+      {"cross-process PostMessage", "BM_PostMessageCrossProcess", {{1, "BM_UnixSocketRoundTrip"}},
+       "a bare Unix-socket round trip", 1.5},
+      {"cross-process SendMessage", "BM_SendMessageCrossProcess", {{2, "BM_UnixSocketRoundTrip"}},
+       "two bare Unix-socket round trips", 1.2},
+  };
+  int rc = benchratio::Main(argc, argv, figures);
   Teardown();
-  return 0;
+  return rc;
 }

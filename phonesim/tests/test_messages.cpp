@@ -1,5 +1,7 @@
 // Windows and messages across real programs on a real daemon.
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "probe_util.h"
 #include "window_thread.h"
@@ -76,6 +78,75 @@ TEST_F(Messages, TenThousandPostsArriveInOrder) {
       next++;
     }
   }
+}
+
+// A post to another program's window is answered at once, without waiting for the daemon:
+// from the moment that program's DestroyWindow returned it fails, and a handle the device
+// never gave out fails too.
+TEST_F(Messages, PostsToGoneOrUnknownWindowsFail) {
+  ASSERT_TRUE(StartProbe(dev(), {"-window", "Keep", "K", "-window", "Gone", "G", "-log", "g.log"}));
+  HWND keep = WaitWindow(u"Keep"), gone = WaitWindow(u"Gone");
+  ASSERT_TRUE(keep && gone);
+  EXPECT_TRUE(PostMessageW(gone, PROBE_SEQ, 7, 0));
+  ASSERT_TRUE(Eventually([&] { return CountIn(ReadProbeLog(dev(), "g.log"), "PROBE_SEQ") == 1; }));
+  SendMessageW(gone, WM_CLOSE, 0, 0);  // the window is destroyed before the send returns
+  SetLastError(0);
+  EXPECT_FALSE(PostMessageW(gone, PROBE_SEQ, 8, 0));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  const HWND never = (HWND)(uintptr_t)((uintptr_t)keep + 4 * 100000);
+  SetLastError(0);
+  EXPECT_FALSE(PostMessageW(never, PROBE_SEQ, 9, 0));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_TRUE(PostMessageW(keep, PROBE_SEQ, 10, 0));
+  std::vector<LogLine> log;
+  ASSERT_TRUE(Eventually([&] { return CountIn(log = ReadProbeLog(dev(), "g.log"), "PROBE_SEQ") == 2; }));
+  std::vector<unsigned long long> seen;
+  for (const LogLine& l : log)
+    if (l.what == "PROBE_SEQ") seen.push_back(l.wp);
+  EXPECT_EQ(seen, (std::vector<unsigned long long>{7, 10}));
+}
+
+// Replies and pushes share one connection: whichever thread reads hands each record to
+// its place. Eight threads make calls at once while another program posts to a window of
+// this one; every call gets its own answer and every post arrives, in order.
+TEST_F(Messages, CallsFromManyThreadsWhilePostsArrive) {
+  ASSERT_TRUE(StartProbe(dev(), {"-window", "Poster", "P"}));
+  HWND poster = WaitWindow(u"Poster");
+  ASSERT_TRUE(poster);
+  std::mutex mu;
+  std::vector<WPARAM> got;
+  WindowThread mine(u"Sink", u"Sink", [&](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
+    if (m == PROBE_SEQ) {
+      std::lock_guard<std::mutex> lk(mu);
+      got.push_back(w);
+    }
+    return false;
+  });
+  const int threads = 8, calls = 200;
+  for (int t = 0; t < threads; t++)
+    ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Calls", (u"v" + Utf8ToUtf16(std::to_string(t))).c_str(),
+                               (DWORD)(1000 + t)),
+              S_OK);
+  const unsigned posts = 3000;
+  ASSERT_TRUE(PostMessageW(poster, PROBE_POSTN, posts, (LPARAM)mine.hwnd()));
+  std::atomic<int> bad{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; t++)
+    workers.emplace_back([&, t] {
+      const std::u16string name = u"v" + Utf8ToUtf16(std::to_string(t));
+      for (int i = 0; i < calls; i++) {
+        DWORD v = 0;
+        if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, u"Software\\Calls", name.c_str(), &v)) || v != (DWORD)(1000 + t))
+          bad++;
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(bad, 0);
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard<std::mutex> lk(mu);
+    return got.size() == posts;
+  }, 60));
+  for (unsigned i = 0; i < posts; i++) ASSERT_EQ(got[i], (WPARAM)i);
 }
 
 // Two threads of this program and two of the probe send to each other at the same time;

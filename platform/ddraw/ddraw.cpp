@@ -1,7 +1,8 @@
 // DirectDraw over the shared frame buffer. The surfaces' "lost" state follows the device's
 // surface epoch: the daemon bumps it when the display loses its surfaces (a rotation, or
 // `phonesim ctl display lose-surface`), and a surface made or restored under an older
-// epoch is lost.
+// epoch is lost. Lock reads the epoch from the device's state page, without a round trip;
+// each Unlock counts a presented frame on the device's frames page.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ddraw/ddraw_view.h"
 #include "display/device_config.h"
 #include "display/display_internal.h"
+#include "ipc/device_page.h"
 
 namespace {
 
@@ -155,7 +157,8 @@ HRESULT SurfaceImpl::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD, HANDLE) {
 
 HRESULT SurfaceImpl::Unlock(LPRECT) {
   if (locks == 0) return DDERR_NOTLOCKED;
-  locks--;
+  // A frame is on the screen: the device's frame count (a shared page, nothing sent).
+  if (--locks == 0) wire::CountFrame();
   return DD_OK;
 }
 

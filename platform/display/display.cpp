@@ -13,6 +13,7 @@
 #include "display/device_config.h"
 #include "display/display_internal.h"
 #include "display/hw_ops.h"
+#include "ipc/device_page.h"
 
 namespace platform {
 
@@ -21,6 +22,14 @@ int DevicePanelWidth() { return Config().width; }
 int DevicePanelHeight() { return Config().height; }
 
 bool QueryDisplayState(DisplayState& out) {
+  // The daemon keeps its display state on the state page: no round trip (every DirectDraw
+  // Lock asks), while the connection stands.
+  if (const wire::DevicePage* p = wire::DevicePageOfDevice(); p && wire::Connected()) {
+    out.orientation = (int)wire::PageLoad(p->orientation);
+    out.surfaceEpoch = wire::PageLoad(p->surfaceEpoch);
+    out.panelPower = (int)wire::PageLoad(p->panelPower);
+    return true;
+  }
   std::vector<uint8_t> reply;
   if (!wire::Call(wire::OpDisplayState, wire::Writer(), reply)) return false;
   wire::Reader r(reply);

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "ipc/client.h"
+#include "ipc/device_page.h"
 #include "ipc/ops_core.h"
 #include "user/user_internal.h"
 
@@ -535,12 +536,17 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   wire::Writer req;
   req.u64((uintptr_t)hwnd).u32(msg).u64(wParam).i64(lParam);
-  std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpWinPost, req, reply)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+  // Whether the window exists is on the device's state page; then the post goes one way,
+  // behind whatever this program sent before it and ahead of whatever it sends after.
+  const int exists = wire::WindowExists((uintptr_t)hwnd);
+  bool ok;
+  if (exists >= 0) {
+    ok = exists == 1 && wire::Send(wire::OpWinPost, req);
+  } else {
+    std::vector<uint8_t> reply;
+    ok = wire::Call(wire::OpWinPost, req, reply) && wire::Reader(reply).u8();
   }
-  if (!wire::Reader(reply).u8()) {
+  if (!ok) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
