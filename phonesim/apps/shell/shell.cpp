@@ -277,19 +277,26 @@ int main() {
     return 1;
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   int bar = Scaled(26);
-  DesktopWnd = CreateWindowExW(0, u"DesktopExplorerWindow", u"Desktop", WS_VISIBLE | WS_POPUP, 0, 0, sw, sh,
-                               nullptr, nullptr, nullptr, nullptr);
-  TaskBarWnd = CreateWindowExW(WS_EX_TOPMOST, u"HHTaskBar", u"", WS_VISIBLE | WS_POPUP, 0, 0, sw, bar, nullptr,
-                               nullptr, nullptr, nullptr);
-  MenuWorkerWnd = CreateWindowExW(WS_EX_TOPMOST, u"menu_worker", u"", WS_VISIBLE | WS_POPUP, 0, sh - bar, sw, bar,
-                                  nullptr, nullptr, nullptr, nullptr);
-  if (!DesktopWnd || !TaskBarWnd || !MenuWorkerWnd) return 1;
-  CreateNotifyWindow();
   // Programs the device started before the shell keep the front.
   HWND front = GetForegroundWindow();
-  if (!front || front == DesktopWnd || front == TaskBarWnd || front == MenuWorkerWnd) {
-    SetForegroundWindow(DesktopWnd);
+  DesktopWnd = CreateWindowExW(0, u"DesktopExplorerWindow", u"Desktop", WS_POPUP, 0, 0, sw, sh, nullptr, nullptr,
+                               nullptr, nullptr);
+  TaskBarWnd = CreateWindowExW(WS_EX_TOPMOST, u"HHTaskBar", u"", WS_POPUP, 0, 0, sw, bar, nullptr, nullptr, nullptr,
+                               nullptr);
+  MenuWorkerWnd = CreateWindowExW(WS_EX_TOPMOST, u"menu_worker", u"", WS_POPUP, 0, sh - bar, sw, bar, nullptr,
+                                  nullptr, nullptr, nullptr);
+  if (!DesktopWnd || !TaskBarWnd || !MenuWorkerWnd) return 1;
+  CreateNotifyWindow();
+  // The bars show without taking the front, and the desktop comes to the front last and
+  // once: `phonesim start` returns when it is there, so nothing of the shell's start-up
+  // can take the front from a program after that.
+  ShowWindow(TaskBarWnd, SW_SHOWNA);
+  ShowWindow(MenuWorkerWnd, SW_SHOWNA);
+  if (!front) {
+    ShowWindow(DesktopWnd, SW_SHOW);
     PaintHomeScreen();
+  } else {
+    ShowWindow(DesktopWnd, SW_SHOWNA);
   }
   SetTimer(DesktopWnd, kClockTimer, 1000, nullptr);
   MSG m;
