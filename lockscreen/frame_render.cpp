@@ -239,6 +239,24 @@ void DrawAppointments(int a) {
   if (ApptAlpha < 32) ApptAlpha = (BYTE)std::min(32, ApptAlpha + 4);
 }
 
+// Every fade has reached where it goes, or nothing steps it any more: the appointments
+// with ShowAppointment 0, the music panel outside music mode, the charging view while it
+// is not drawn, the icons of unread kinds without a count. A fade that can never move
+// must not keep the frame timer going on a phone whose screen shows nothing new.
+static bool FadesSettled() {
+  if (ShowAppointment && ApptAlpha < 32) return false;
+  if (MusicMode && MusicPanelAlpha != (MusicPanelShown ? 32 : 0)) return false;
+  if (IsChargingView() && BatteryViewAlpha != (ChargingView || ShowBattery == 2 ? 32 : 0)) return false;
+  if (ShowWeather && WeatherIcon && WeatherAlpha < 32) return false;
+  for (int k = 0; k < UnreadKindCount; k++)
+    if (UnreadCount[k] && (NoticeAlpha[k] < 22 || NotifyIconAlpha[k] < 32)) return false;
+  return true;
+}
+
+// Decides whether the frame timer goes on. It stops only at rest: the caption's sweeps
+// done, every fade settled, the pulses still (no external power, no sync), no GIF
+// wallpaper playing, no toast, banner or popup on screen and the knob at rest at its
+// start.
 void AnimateTick() {
   bool stop = true;
   bool knobAtStart = Slider.KnobX == Slider.SliderStartX;
@@ -255,9 +273,10 @@ void AnimateTick() {
   }
   if (SweepCount >= 6) ScreenTimerOn = 0;
   StepPulseCounters();
-  if (LastCallShown || ACOnline || (GifEndless && GifFrames >= 2) || ClockAlpha != 32 || MusicPanelShown ||
-      MusicPanelAlpha <= 31 || BatteryViewAlpha <= 31 || ApptAlpha <= 31 || !knobAtStart ||
-      BannerPos > -(double)BannerImg.width || ScreenState != ScreenNormal || PopupAlpha != 0)
+  const bool gifPlaying = GifFrames >= 2 && (GifEndless || GifPos < GifFrames);
+  if (LastCallShown || ACOnline || SyncActive == 1 || SyncPulse != 29 || gifPlaying || ClockAlpha != 32 ||
+      MusicPanelShown || !FadesSettled() || !knobAtStart || BannerPos > -(double)BannerImg.width ||
+      ScreenState != ScreenNormal || PopupAlpha != 0)
     stop = false;
   // The knob's own motion (drag, key slide, fling, spring-back) is stepped by the frame
   // timer: it must not stop under a moving knob.

@@ -49,11 +49,17 @@ class Frame : public testsupport::DeviceTest {
     MusicMode = MusicPanelShown = 0;
     ChargingView = 0;
     ShowBattery = 0;
-    BatteryViewAlpha = MusicPanelAlpha = ApptAlpha = 32;
+    BatteryViewAlpha = 0;  // the charging view off and faded out
+    MusicPanelAlpha = ApptAlpha = 32;
     ClockAlpha = 32;
     ACOnline = 0;
     GifFrames = 0;
     GifEndless = 0;
+    GifPos = 0.0;
+    SyncActive = 0;
+    SyncPulse = 29;
+    WeatherIcon = 0;
+    WeatherAlpha = 32;
     LastCallShown = 0;
     DrawSuspended = 0;
     TopmostCurtain = 0;
@@ -101,10 +107,15 @@ TEST_F(Frame, TimerKeepsRunningWhileAnythingMoves) {
   } cases[] = {
       {"external power", [] { ACOnline = 1; }},
       {"endless animation", [] { GifEndless = 1; GifFrames = 2; }},
+      {"an animation playing its one round", [] { GifFrames = 4; GifPos = 2.0; }},
+      {"data connection pulsing", [] { SyncActive = 1; }},
+      {"data connection pulse walking back", [] { SyncPulse = 40; }},
       {"clock fading", [] { ClockAlpha = 24; }},
-      {"appointments fading (also with ShowAppointment 0)", [] { ApptAlpha = 0; }},
-      {"music panel not full", [] { MusicPanelAlpha = 31; }},
+      {"appointments fading", [] { ShowAppointment = 1; ApptAlpha = 0; }},
+      {"music panel not full", [] { MusicMode = 1; MusicPanelShown = 0; MusicPanelAlpha = 31; }},
       {"battery view not full", [] { BatteryViewAlpha = 28; }},
+      {"an unread icon fading in", [] { UnreadCount[UnreadSms] = 2; NoticeAlpha[UnreadSms] = 10; }},
+      {"weather fading in", [] { ShowWeather = 1; WeatherIcon = 3; WeatherAlpha = 20; }},
       {"knob away from its start", [] { Slider.KnobX += 10; }},
       {"knob held", [] { Slider.SliderGrabbed = 1; }},
       {"fling left", [] { Slider.FlingDx = 3.0; }},
@@ -117,6 +128,31 @@ TEST_F(Frame, TimerKeepsRunningWhileAnythingMoves) {
     c.set();
     AnimateTick();
     EXPECT_EQ(ScreenTimerOn, 1) << c.what;
+    TearDown();
+  }
+  SetUp();
+}
+
+// A fade that nothing steps any more counts as settled, so the timer stops with it.
+TEST_F(Frame, TimerStopsWhenNoFadeCanMove) {
+  struct Case {
+    const char* what;
+    void (*set)();
+  } cases[] = {
+      {"appointments off", [] { ShowAppointment = 0; ApptAlpha = 0; }},
+      {"music panel outside music mode", [] { MusicMode = 0; MusicPanelAlpha = 12; }},
+      {"unread kind without a count", [] { NoticeAlpha[UnreadEmail] = 0; NotifyIconAlpha[UnreadEmail] = 0; }},
+      {"weather off", [] { ShowWeather = 0; WeatherAlpha = 0; }},
+      {"a one-round animation at its last frame", [] { GifFrames = 4; GifPos = 4.0; }},
+      {"charging view shown for good", [] { ShowBattery = 2; BatteryViewAlpha = 32; }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SweepCount = 6;
+    c.set();
+    ScreenTimerOn = 1;
+    AnimateTick();
+    EXPECT_EQ(ScreenTimerOn, 0) << c.what;
     TearDown();
   }
   SetUp();
