@@ -74,6 +74,13 @@ class Writer {
   Writer& text(const std::u16string& s) { u32((uint32_t)s.size()); return raw(s.data(), s.size() * 2); }
   Writer& str8(const std::string& s) { u32((uint32_t)s.size()); return raw(s.data(), s.size()); }
   Writer& blob(const void* p, size_t n) { u32((uint32_t)n); return raw(p, n); }
+// GCC 12 sees the zero fill of resize() below overflow a short buffer after u8()'s
+// push_back when both are inlined into one caller: a false positive of its range
+// tracking (GCC 13 is quiet), silenced here only.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
   Writer& raw(const void* p, size_t n) {
     if (n == 0) return *this;
     size_t at = buf_.size();
@@ -81,6 +88,9 @@ class Writer {
     std::memcpy(buf_.data() + at, p, n);
     return *this;
   }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
   const std::vector<uint8_t>& bytes() const { return buf_; }
   std::vector<uint8_t>& bytes() { return buf_; }
   size_t size() const { return buf_.size(); }
