@@ -42,7 +42,10 @@ struct Conn {
   std::mutex pendMu;  // guards pending; taken after ce::WaitLock, never before it
   std::map<uint32_t, Pending> pending;
   std::mutex readMu;  // held by the one thread reading the socket; guards `in`
+  // What was read and not handled yet: the first inLen bytes of `in`, which only grows
+  // (a read then fills no fresh room).
   std::vector<uint8_t> in;
+  size_t inLen = 0;
   std::atomic<bool> lost{false};
   std::atomic<bool> resetting{false};  // dropped on purpose by Reset, not lost
 };
@@ -154,14 +157,14 @@ void MarkLost(Conn* c) {
 bool HandleRecords(Conn* c) {
   size_t off = 0;
   bool ok = true;
-  while (c->in.size() - off >= 4) {
+  while (c->inLen - off >= 4) {
     uint32_t len;
     std::memcpy(&len, c->in.data() + off, 4);
     if (len < 6 || len > (64u << 20)) {  // a broken daemon; drop the connection
       ok = false;
       break;
     }
-    if (c->in.size() - off - 4 < len) break;
+    if (c->inLen - off - 4 < len) break;
     const uint8_t* rec = c->in.data() + off + 4;
     uint16_t op;
     uint32_t id;
@@ -178,7 +181,10 @@ bool HandleRecords(Conn* c) {
       h(op, id, r);
     }
   }
-  c->in.erase(c->in.begin(), c->in.begin() + (long)off);
+  if (off) {
+    std::memmove(c->in.data(), c->in.data() + off, c->inLen - off);
+    c->inLen -= off;
+  }
   return ok;
 }
 
@@ -186,13 +192,13 @@ bool HandleRecords(Conn* c) {
 // held). block: wait for something to arrive. False once the connection has ended.
 bool ReadOnce(Conn* c, bool block) {
   if (c->lost) return false;
-  const size_t at = c->in.size(), room = 64 << 10;
-  c->in.resize(at + room);
+  const size_t at = c->inLen, room = 64 << 10;
+  if (c->in.size() < at + room) c->in.resize(at + room);
   ssize_t r;
   do {
     r = ::recv(c->fd, c->in.data() + at, room, block ? 0 : MSG_DONTWAIT);
   } while (r < 0 && errno == EINTR);
-  c->in.resize(at + (r > 0 ? (size_t)r : 0));
+  if (r > 0) c->inLen += (size_t)r;
   if (r < 0 && !block && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
   if (r <= 0) return false;
   return HandleRecords(c);
