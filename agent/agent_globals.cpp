@@ -9,6 +9,9 @@ WCHAR ToviExePath[MAX_PATH] = {0};
 WCHAR MuzoExePath[MAX_PATH] = {0};
 HANDLE PowerQuitEvent = nullptr, PowerThread = nullptr;
 HANDLE AptQuitEvent = nullptr, AptThread = nullptr;
+std::atomic<IPOutlookApp2*> PimApp{nullptr};
+std::atomic<HANDLE> AptTriggerEvent{nullptr};
+std::atomic<BYTE> ExportBusy{0}, AbortExport{0};
 HANDLE WaveDoneEvent = nullptr;
 HANDLE TimerEvents[2] = {nullptr, nullptr};
 HANDLE TimerThread = nullptr;
@@ -111,6 +114,7 @@ void ResetAgentState() {
   AgentWnd = nullptr;
   SlideWnd = nullptr;
   PowerQuitEvent = PowerThread = AptQuitEvent = AptThread = WaveDoneEvent = nullptr;
+  ExportBusy = AbortExport = 0;
   TimerEvents[0] = TimerEvents[1] = nullptr;
   TimerThread = nullptr;
   SlideWatchThread = nullptr;

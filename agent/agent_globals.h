@@ -3,6 +3,8 @@
 // is a byte or a word written whole, and a stale read only delays a decision by one event.
 #pragma once
 
+#include <atomic>
+
 #include "ce.h"
 #include "tovi_protocol.h"
 
@@ -20,6 +22,11 @@ extern WCHAR ToviExePath[MAX_PATH];
 extern WCHAR MuzoExePath[MAX_PATH];
 extern HANDLE PowerQuitEvent, PowerThread;
 extern HANDLE AptQuitEvent, AptThread;
+// The PIM session and the appointment thread's trigger and flags, shared by the window
+// thread and the appointment thread (atomic: the export polls AbortExport in its walk).
+extern std::atomic<IPOutlookApp2*> PimApp;
+extern std::atomic<HANDLE> AptTriggerEvent;
+extern std::atomic<BYTE> ExportBusy, AbortExport;
 extern HANDLE WaveDoneEvent;
 extern HANDLE TimerEvents[2];  // "Vigil2Notify", "VigilNotifyStop"
 extern HANDLE TimerThread;

@@ -60,7 +60,7 @@ void HandleAgentTimer(HWND hwnd, UINT_PTR id) {
         break;
       }
       KillTimer(hwnd, id);
-      PulseAptTrigger();
+      SetAptTrigger();
       AGENT_DEBUG(u"Pulsed");
       break;
     case WM_DelayUnlocked:

@@ -1,6 +1,7 @@
 #include "caller_names.h"
 
 #include "agent_log.h"
+#include "apt_export.h"
 
 WCHAR PhoneTitle[MAX_PATH] = {0};
 WCHAR SimNames[kSimSlots][kSimTextChars + 1];
@@ -26,8 +27,6 @@ const WCHAR* const IncomingTitles[kIncomingTitleCount] = {
 namespace {
 
 constexpr WCHAR kPhoneNotifications[] = u"ControlPanel\\Notifications\\Phone";
-
-IPOutlookApp* PimApp = nullptr;
 
 HWND FindDialog(const WCHAR* title) { return FindWindowW(u"Dialog", title); }
 
@@ -102,17 +101,12 @@ void SetIncomingNumber(const WCHAR* number) {
 }
 
 void LookupCallerName(HWND window, const WCHAR* number) {
-  if (!PimApp) {
-    IPOutlookApp* app = nullptr;
-    if (SUCCEEDED(PimCreateApplication(&app)) && app) {
-      if (SUCCEEDED(app->Logon((intptr_t)window))) PimApp = app;
-      else app->Release();
-    }
-  }
+  PoomLogon(window);
+  IPOutlookApp2* app = PimApp;
   IItem* item = nullptr;
   IContact* contact = nullptr;
   CEOID oid = 0;
-  HRESULT hr = PimApp ? FindMatchingContact(PimApp, number, FMCF_FINDPHONE, &item, &oid) : E_FAIL;
+  HRESULT hr = app ? FindMatchingContact(app, number, FMCF_FINDPHONE, &item, &oid) : E_FAIL;
   if (hr == S_OK && item) {
     if (SUCCEEDED(item->QueryInterface(IID_IContact, (void**)&contact)) && contact) {
       BSTR name = nullptr;
@@ -174,9 +168,5 @@ void ResetCallerNames() {
   CloseSim();
   SimCount = 0;
   PhoneTitle[0] = 0;
-  if (PimApp) {
-    PimApp->Logoff();
-    PimApp->Release();
-    PimApp = nullptr;
-  }
+  PoomLogoff();
 }

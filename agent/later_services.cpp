@@ -10,39 +10,6 @@ std::vector<std::u16string> EmergencyNumbers() {
   return {};
 }
 
-void PoomLogon(HWND) {
-  NOT_STARTED("PoomLogon");
-}
-
-void PoomLogoff() {
-  NOT_STARTED("PoomLogoff");
-}
-
-void StartAptThread() {
-  NOT_STARTED("StartAptThread");
-}
-
-void AbortAptExport() {
-  NOT_STARTED("AbortAptExport");
-}
-
-bool IsAptExportBusy() {
-  NOT_STARTED("IsAptExportBusy");
-  return false;
-}
-
-void PulseAptTrigger() {
-  NOT_STARTED("PulseAptTrigger");
-}
-
-void SubNotify(int, int) {
-  NOT_STARTED("SubNotify");
-}
-
-void ExportTasks(int) {
-  NOT_STARTED("ExportTasks");
-}
-
 void RegisterSNAPI() {
   NOT_STARTED("RegisterSNAPI");
 }

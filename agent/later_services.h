@@ -1,8 +1,8 @@
-// Calls into the agent's services that are not part of this program yet: the phone line
-// and the SIM, the PIM logon and the exports, the state-store watchers, the keyboard hook
-// and the shell subclassing, the sleep timer's notification, wallpaper cycling, the music
-// player and the Bluetooth radio. Each logs one line saying what did not start or run and
-// returns the neutral answer, so the rest of the agent behaves as on a phone without them.
+// Calls into the agent's services that are not part of this program yet: the state-store
+// watchers, the keyboard hook and the shell subclassing, the sleep timer's notification,
+// wallpaper cycling, the music player and the Bluetooth radio. Each logs one line saying
+// what did not start or run and returns the neutral answer, so the rest of the agent
+// behaves as on a phone without them.
 #pragma once
 
 #include <string>
@@ -10,21 +10,14 @@
 
 #include "ce.h"
 
-// Phone line, calls and SIM: phone_line.h and caller_names.h.
+// Phone line, calls and SIM: phone_line.h and caller_names.h; the PIM session and the
+// appointment and task exports: apt_export.h.
+#include "apt_export.h"
 #include "caller_names.h"
 #include "phone_line.h"
 // The shell's emergency numbers (its export by ordinal 128).
 std::vector<std::u16string> EmergencyNumbers();
 
-// PIM and exports.
-void PoomLogon(HWND wnd);
-void PoomLogoff();
-void StartAptThread();
-void AbortAptExport();
-bool IsAptExportBusy();
-void PulseAptTrigger();
-void SubNotify(int folder, int on);
-void ExportTasks(int count);
 // Message export and actions: msg_export.h.
 #include "msg_export.h"
 

@@ -1,5 +1,6 @@
 #include "clock_date.h"
 
+#include "alarm_line.h"
 #include "frame_render.h"
 #include "lang_file.h"
 #include "later_screens.h"

@@ -28,9 +28,6 @@ bool TouchShutDownCancel() {
 }
 void ShutDownReleased() { NOT_BUILT("ShutDownReleased"); }
 
-void LoadNextAlarm() { NOT_BUILT("LoadNextAlarm"); }
-void UpdateAlarmText() { NOT_BUILT("UpdateAlarmText"); }
-void LoadAppointments() { NOT_BUILT("LoadAppointments"); }
 void UpdateWeather() { NOT_BUILT("UpdateWeather"); }
 void UpdateMusicTitle() { NOT_BUILT("UpdateMusicTitle"); }
 void UpdateMusicAlbum() { NOT_BUILT("UpdateMusicAlbum"); }

@@ -2,6 +2,8 @@
 // unlock, calls, popups) and the ones a second start forwards. Most carry the agent's
 // display-off flag in lParam: "wake" passes it on, so nothing is drawn for a dark display.
 #include "later_screens.h"
+#include "alarm_line.h"
+#include "appointment_lines.h"
 #include "lock_draw.h"
 #include "lock_globals.h"
 #include "lock_time.h"
@@ -294,7 +296,7 @@ bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UPDATEAPPOINTMENT:
       DebugLog(u"WM_UPDATEAPPOINTMENT");
       if (ShowAppointment) {
-        LoadAppointments();
+        GetAP();
         LayoutInfoArea();
         Wake(lParam);
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "alarm_line.h"
 #include "later_screens.h"
 #include "lock_globals.h"
 #include "lock_guard.h"

@@ -1,5 +1,7 @@
 #include "lock_wndproc.h"
 
+#include "alarm_line.h"
+#include "appointment_lines.h"
 #include "later_screens.h"
 #include "lock_draw.h"
 #include "lock_globals.h"
@@ -92,7 +94,7 @@ static void OnSettingChange(WPARAM wParam) {
   if (ScreenState == ScreenPassword || ScreenState == ScreenEmergency) LayoutPasswordPad();
   if (ShowAlarm) UpdateAlarmText();
   if (ShowAppointment) {
-    LoadAppointments();
+    GetAP();
     LayoutInfoArea();
   } else if (ScreenState != ScreenCaller) {
     LayoutInfoArea();

@@ -32,6 +32,10 @@ BYTE ClockType = ClockDigital, GlyphCount = 0, BlankGlyph = 0, ClockAmPm = 0;
 int LastHour = -1, LastMinute = -1, LastHourHandPos = -1;
 WCHAR TimeText[20] = {0}, HourMinuteText[10] = {0}, DateText[50] = {0}, SmallTimeText[20] = {0};
 
+FILETIME AlarmTime = {0, 0};
+WCHAR AlarmTimeText[20] = {0};
+WCHAR AlarmText[260] = {0};
+
 BYTE SignalBars = 0, RadioOn = 0, BatteryPercent = 0xFF;
 WCHAR OperatorText[30] = {0};
 int OperatorX = 0;

@@ -50,6 +50,11 @@ extern BYTE ClockType, GlyphCount, BlankGlyph, ClockAmPm;
 extern int LastHour, LastMinute, LastHourHandPos;
 extern WCHAR TimeText[20], HourMinuteText[10], DateText[50], SmallTimeText[20];
 
+// ---- next alarm ----------------------------------------------------------------------------
+extern FILETIME AlarmTime;        // local time
+extern WCHAR AlarmTimeText[20];   // its time of day; empty: no alarm
+extern WCHAR AlarmText[260];      // the time and the countdown, as shown
+
 // ---- status bar ----------------------------------------------------------------------------
 extern BYTE SignalBars, RadioOn, BatteryPercent;
 extern WCHAR OperatorText[30];

@@ -1,8 +1,10 @@
-// The imaging factory (one per process, never freed) and the COM entry points that make it.
+// The imaging factory (one per process, never freed) and the COM entry points that make it
+// and the PIM application object.
 #include <fstream>
 
 #include "file/cepath.h"
 #include "imaging/imaging_objects.h"
+#include "pim/pim_objects.h"
 
 // {327ABDA8-072B-11D3-9D7B-0000F81EF32E} and its interface {327ABDA7-...}.
 const CLSID CLSID_ImagingFactory = {0x327ABDA8, 0x072B, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
@@ -125,6 +127,7 @@ void CoUninitialize() {}
 HRESULT CoCreateInstance(REFCLSID clsid, void*, DWORD, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  if (clsid == CLSID_Application) return PimCreateInstance(iid, out);
   if (!(clsid == CLSID_ImagingFactory)) return REGDB_E_CLASSNOTREG;
   return imaging::TheFactory()->QueryInterface(iid, out);
 }

@@ -21,8 +21,9 @@
 #define CLSCTX_INPROC_SERVER 0x1
 HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit);
 void CoUninitialize();
-// Creates the imaging factory for CLSID_ImagingFactory / IID_IImagingFactory; any other
-// class gives REGDB_E_CLASSNOTREG.
+// Creates the imaging factory for CLSID_ImagingFactory / IID_IImagingFactory and the PIM
+// application object for CLSID_Application (cepim.h); any other class gives
+// REGDB_E_CLASSNOTREG.
 #define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154)
 #define E_NOINTERFACE ((HRESULT)0x80004002)
 #define E_UNEXPECTED ((HRESULT)0x8000FFFF)

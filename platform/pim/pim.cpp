@@ -1,14 +1,15 @@
-// The PIM store's application object and contact items, over phonesim's contacts.
-#include <atomic>
+// The PIM store's application object and contact items, over phonesim's contacts. Runs
+// on the caller's thread; no globals.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ce.h"
+#include "pim/pim_objects.h"
 #include "tapi/tapi_wire.h"
 
-const IID IID_IPOutlookApp = {0x05058F23, 0x20BE, 0x11D2, {0x8F, 0x18, 0x00, 0x00, 0xF8, 0x7A, 0x43, 0x35}};
-const IID IID_IItem = {0xFAD1E2C1, 0x9D1F, 0x4E45, {0x9C, 0x2B, 0x73, 0x41, 0x14, 0x2E, 0x46, 0x01}};
+const IID IID_IPOutlookApp = {0x05058F22, 0x20BE, 0x11D2, {0x8F, 0x18, 0x00, 0x00, 0xF8, 0x7A, 0x43, 0x35}};
+const IID IID_IItem = {0xFB8998D0, 0x38F0, 0x4D12, {0xAC, 0x56, 0x4E, 0xC8, 0xFC, 0xE9, 0xF3, 0xD5}};
 const IID IID_IContact = {0x7F804E40, 0x2010, 0x11D2, {0x8F, 0x18, 0x00, 0x00, 0xF8, 0x7A, 0x43, 0x35}};
 
 BSTR SysAllocString(const WCHAR* text) {
@@ -23,30 +24,21 @@ void SysFreeString(BSTR text) { delete[] text; }
 
 namespace {
 
+using pim::Hand;
+using pim::RefCounted;
+
 struct ContactData {
   CEOID oid = 0;
   std::u16string fileAs, first, last, mobile;
   bool hasPicture = false;
 };
 
-HRESULT Hand(const std::u16string& s, BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = SysAllocString(s.c_str());
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
-
 class ItemImpl;
 
-class ContactImpl : public IContact {
+class ContactImpl : public RefCounted<IContact> {
  public:
   explicit ContactImpl(const ContactData& d) : d_(d) {}
   HRESULT QueryInterface(REFIID iid, void** out) override;
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
   HRESULT get_Oid(LONG* oid) override {
     if (!oid) return E_POINTER;
     *oid = (LONG)d_.oid;
@@ -59,31 +51,18 @@ class ContactImpl : public IContact {
 
  private:
   ContactData d_;
-  std::atomic<ULONG> refs_{1};
 };
 
-class ItemImpl : public IItem {
+class ItemImpl : public RefCounted<IItem> {
  public:
   explicit ItemImpl(const ContactData& d) : d_(d) {}
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IItem || iid == IID_IUnknown) {
-      AddRef();
-      *out = static_cast<IItem*>(this);
-      return S_OK;
-    }
     if (iid == IID_IContact) {
+      if (!out) return E_POINTER;
       *out = static_cast<IContact*>(new ContactImpl(d_));
       return S_OK;
     }
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
+    return Own(iid, IID_IItem, out);
   }
   HRESULT get_Oid(CEOID* oid) override {
     if (!oid) return E_POINTER;
@@ -111,58 +90,50 @@ class ItemImpl : public IItem {
     if (FAILED(hr)) GlobalFree(block);
     return hr;
   }
+  HRESULT SetProps(ULONG, WORD, CEPROPVAL*) override { return E_NOTIMPL; }
 
  private:
   ContactData d_;
-  std::atomic<ULONG> refs_{1};
 };
 
 HRESULT ContactImpl::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (iid == IID_IContact || iid == IID_IUnknown) {
-    AddRef();
-    *out = static_cast<IContact*>(this);
-    return S_OK;
-  }
   if (iid == IID_IItem) {
+    if (!out) return E_POINTER;
     *out = static_cast<IItem*>(new ItemImpl(d_));
     return S_OK;
   }
-  return E_NOINTERFACE;
+  return Own(iid, IID_IContact, out);
 }
 
-class AppImpl : public IPOutlookApp {
+class AppImpl : public RefCounted<IPOutlookApp2> {
  public:
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IPOutlookApp || iid == IID_IUnknown) {
-      AddRef();
-      *out = static_cast<IPOutlookApp*>(this);
-      return S_OK;
-    }
-    return E_NOINTERFACE;
+    if (iid == IID_IPOutlookApp) return Own(iid, IID_IPOutlookApp, out);
+    return Own(iid, IID_IPOutlookApp2, out);
   }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
-  HRESULT Logon(intptr_t) override {
+  // The window is where the folders' notifications go.
+  HRESULT Logon(intptr_t hwnd) override {
     if (!wire::Connected()) return E_FAIL;
     loggedOn = true;
+    window_ = hwnd;
     return S_OK;
   }
   HRESULT Logoff() override {
+    pim::EndFolderNotifications(window_);
     loggedOn = false;
+    window_ = 0;
     return S_OK;
+  }
+  HRESULT GetDefaultFolder(int folder, IFolder** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!loggedOn) return E_FAIL;
+    return pim::NewFolder(folder, window_, out);
   }
   bool loggedOn = false;
 
  private:
-  std::atomic<ULONG> refs_{1};
+  intptr_t window_ = 0;
 };
 
 }  // namespace
@@ -171,6 +142,15 @@ HRESULT PimCreateApplication(IPOutlookApp** app) {
   if (!app) return E_POINTER;
   *app = new AppImpl;
   return S_OK;
+}
+
+HRESULT PimCreateInstance(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  AppImpl* app = new AppImpl;
+  HRESULT hr = app->QueryInterface(iid, out);
+  app->Release();
+  return hr;
 }
 
 HRESULT FindMatchingContact(IPOutlookApp* app, LPCWSTR address, DWORD flags, IItem** item, CEOID* oid) {
