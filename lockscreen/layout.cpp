@@ -135,12 +135,13 @@ void LayoutInfoArea() {
   AlarmY = InfoTopY + DateImg.height;
   if (AlarmImg.height > 0) AlarmY += gap;
   ApptTopY = LastCallY = AlarmY + AlarmImg.height + S(3);
-  int shown = ApptShownCount < 6 ? ApptShownCount : 6;
-  for (int i = 0; i < shown; i++) {
-    if (ApptSubjectImg[i].height <= 0) break;
-    LastCallY += ApptSubjectImg[i].height + ApptTimeImg[i].height + gap;
+  int shown = ApptShownCount < 6 ? ApptShownCount : 6, pairs = 0;
+  for (; pairs < shown; pairs++) {
+    if (ApptSubjectImg[pairs].height <= 0) break;
+    LastCallY += ApptSubjectImg[pairs].height + ApptTimeImg[pairs].height + gap;
   }
   LastCallY -= gap;
+  DebugLog(u"Info area: alarm %d, %d appointments %d..%d", AlarmY, pairs, ApptTopY, LastCallY);
   int height;
   if (LastCallShown) {
     LastCallY += S(4);
