@@ -3,20 +3,21 @@
 
 #include "utils.h"
 
-int CutExportText(const WCHAR* text, WCHAR out[kExportTextChars]) {
+int CutExportText(const WCHAR* text, WCHAR out[kExportTextChars], int keep) {
+  keep = keep < 0 ? 0 : keep > kExportTextChars - 1 ? kExportTextChars - 1 : keep;
   int n = 0;
   if (text)
-    while (n < kExportTextChars - 1 && text[n]) n++;
+    while (n < keep && text[n]) n++;
   // A high surrogate whose low half was cut off goes too.
-  if (n == kExportTextChars - 1 && text[n] && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) n--;
+  if (n == keep && n > 0 && text[n] && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) n--;
   for (int i = 0; i < n; i++) out[i] = text[i];
   out[n] = 0;
   return n;
 }
 
-LONG WriteExportText(HKEY key, const WCHAR* name, const WCHAR* text) {
+LONG WriteExportText(HKEY key, const WCHAR* name, const WCHAR* text, int keep) {
   WCHAR cut[kExportTextChars];
-  int n = CutExportText(text, cut);
+  int n = CutExportText(text, cut, keep);
   return RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)cut, (DWORD)((n + 1) * sizeof(WCHAR)));
 }
 

@@ -5,11 +5,12 @@
 #include "ce.h"
 
 // The lock screen reads an exported text into 260 characters: a longer one is cut to 259
-// and terminated, never inside a surrogate pair. Returns the characters kept in out.
+// (or to the fewer characters keep asks for) and terminated, never inside a surrogate
+// pair. Returns the characters kept in out.
 constexpr int kExportTextChars = 260;
-int CutExportText(const WCHAR* text, WCHAR out[kExportTextChars]);
+int CutExportText(const WCHAR* text, WCHAR out[kExportTextChars], int keep = kExportTextChars - 1);
 // REG_SZ with its NUL, cut as above; a null text is written empty.
-LONG WriteExportText(HKEY key, const WCHAR* name, const WCHAR* text);
+LONG WriteExportText(HKEY key, const WCHAR* name, const WCHAR* text, int keep = kExportTextChars - 1);
 // REG_BINARY of 8 bytes: the OLE date as a FILETIME of the same local time (no
 // time-zone conversion); a date that does not convert is written as 0.
 LONG WriteExportTime(HKEY key, const WCHAR* name, DATE date);

@@ -7,10 +7,12 @@
 #include <algorithm>
 
 #include "agent_log.h"
+#include "export_values.h"
 
 namespace {
 
-constexpr size_t kExportTextChars = 254;
+// A message export keeps at most this much of an account, sender or subject.
+constexpr int kMessageTextChars = 254;
 
 // The inbox's contents table, newest message first, with these columns; null on any
 // failure.
@@ -54,15 +56,6 @@ LPSRowSet NextUnreadRow(IMAPITable* table, ULONG flagsAt, ULONG mustAt, ULONG mu
   }
 }
 
-// A text of at most kExportTextChars characters, stored with its terminator.
-void SetExportText(HKEY key, const WCHAR* name, const WCHAR* text) {
-  size_t n = std::min(wcslen(text), kExportTextChars);
-  WCHAR buffer[kExportTextChars + 1];
-  std::copy(text, text + n, buffer);
-  buffer[n] = 0;
-  RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)buffer, (DWORD)((n + 1) * sizeof(WCHAR)));
-}
-
 // Runs fn on the columns {PR_MESSAGE_FLAGS, PR_ENTRYID} of the newest unread message.
 template <class F>
 void WithNewestUnreadEntry(IMsgStore* store, F fn) {
@@ -104,9 +97,9 @@ void WriteMessageExport(const WCHAR* account, const WCHAR* sender, const WCHAR* 
   if (RegCreateKeyExW(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
     return;
-  if (keyName == RegKey::Message) SetExportText(key, RegValue::Account, account);
-  SetExportText(key, RegValue::Sender, sender);
-  SetExportText(key, RegValue::Subject, subject);
+  if (keyName == RegKey::Message) WriteExportText(key, RegValue::Account, account, kMessageTextChars);
+  WriteExportText(key, RegValue::Sender, sender, kMessageTextChars);
+  WriteExportText(key, RegValue::Subject, subject, kMessageTextChars);
   RegSetValueExW(key, RegValue::Time, 0, REG_BINARY, (const BYTE*)&time, sizeof time);
   RegFlushKey(key);
   RegCloseKey(key);

@@ -8,11 +8,10 @@
 #pragma once
 
 #include "cetypes.h"
+// CEOID, CEPROPID and the CEPROPVAL that SetProps takes.
+#include "cedb.h"
 #include "ceimaging.h"
 #include "cekernel.h"
-
-typedef DWORD CEOID;
-typedef DWORD CEPROPID;
 typedef WCHAR* BSTR;
 
 // A text handed out by the PIM objects; the caller frees it with SysFreeString.
@@ -83,25 +82,6 @@ extern const IID IID_IDispatch;
 #define PIMFOLDERNOTIFICATION_REMOTE 0x1  // changes made by other programs
 #define PIMFOLDERNOTIFICATION_LOCAL 0x2   // changes made through this program's objects
 #define PIMFOLDERNOTIFICATION_ALL 0x3
-
-// One property value for SetProps.
-#define CEVT_UI4 0x13
-union CEVALUNION {
-  short iVal;
-  unsigned short uiVal;
-  LONG lVal;
-  ULONG ulVal;
-  FILETIME filetime;
-  LPWSTR lpwstr;
-  double dblVal;
-  unsigned short boolVal;
-};
-struct CEPROPVAL {
-  CEPROPID propid;  // id in the high word, CEVT_* type in the low word
-  WORD wLenData;
-  WORD wFlags;
-  CEVALUNION val;
-};
 
 struct IFolder;
 
