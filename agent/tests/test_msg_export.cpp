@@ -164,6 +164,9 @@ TEST_F(MessageExportTest, ExportLayoutTable) {
        u"Eve", u"Hi", 0},
       {"long texts are cut to 254", {{"mail", "new", "Work", longText, longText}}, {}, u"Work", RegKey::Message, true,
        std::u16string(254, u'x'), std::u16string(254, u'x'), 0},
+      // A character outside the BMP whose pair the cut would split is left out whole.
+      {"a split surrogate pair goes whole", {{"mail", "new", "Work", "Dee", std::string(253, 'x') + "\xF0\x9F\x98\x80"}},
+       {}, u"Work", RegKey::Message, true, u"Dee", std::u16string(253, u'x'), 0},
   };
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.name);
