@@ -92,24 +92,6 @@ void DrawTopBarCentre() {
     DrawImage(SystemImg, Display, TopCentreIconX, 0, TopIconW, 0, TopIconX, 0, RopColorKey, 29);
 }
 
-bool IsSafeFileNamePart(const WCHAR* text) {
-  if (!text || !text[0]) return false;
-  for (const WCHAR* p = text; *p; p++) {
-    if (*p == u'\\' || *p == u'/' || *p == u':') return false;
-    if (p[0] == u'.' && p[1] == u'.') return false;
-  }
-  return true;
-}
-
-int OperatorTextLimit() { return (StatusIcons[4] || CellDataType) ? 9 : 12; }
-
-void CutOperatorText(WCHAR* text, int size, int limit) {
-  int len = (int)wcslen(text);
-  if (len <= limit || limit < 2 || limit + 2 > size) return;
-  text[limit - 2] = 0;
-  wcscat_s(text, (size_t)size, u"...");
-}
-
 void UpdateOperator() {
   OperatorX = ScaleUnit;
   wcscpy_s(OperatorText, u" ");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lock_common.h"
+#include "operator_name.h"
 
 void DrawTopBar(int alpha);
 void DrawStatusIcons();
@@ -19,12 +20,5 @@ void LoadBatteryGfx();
 void UnloadBatteryGfx();
 void DrawUnreadCount(int kind);
 
-// The longest operator name shown as text before it is cut with "...".
-int OperatorTextLimit();
-// Cuts an operator name longer than limit to limit - 2 characters and "...".
-void CutOperatorText(WCHAR* text, int size, int limit);
-// True when text can be part of a file name in a skin folder: not empty, and no path
-// separator, drive colon or "..", so a name from the network cannot reach other files.
-bool IsSafeFileNamePart(const WCHAR* text);
 // The width of the battery level bar at percent (0..100).
 int BatteryBarWidth(int percent);

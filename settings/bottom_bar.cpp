@@ -3,6 +3,8 @@
 #include "bottom_bar.h"
 
 #include "later_pages.h"
+#include "page_transitions.h"
+#include "sleep_timer_page.h"
 #include "list_scroll.h"
 #include "main_menu.h"
 #include "settings_actions.h"

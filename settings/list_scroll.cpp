@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "later_pages.h"
+#include "sleep_timer_page.h"
 #include "option_input.h"
 
 // A return from beyond an end that would be spread over less than this (a list pulled a

@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "later_pages.h"
+#include "page_transitions.h"
+#include "password_pad.h"
+#include "sleep_timer_page.h"
 #include "list_scroll.h"
 #include "option_table.h"
 #include "page_build.h"
@@ -201,9 +204,7 @@ static void AfterRowEdit(int r, int32_t previous) {
     SettingsScreen = PasswordScreen;
   } else if (IsAt(SleepTimerRowAt, r)) {
     if (row.value) {
-      DeleteSleepTimer();
-      RefreshSleepTimerRow();
-      row.value = 0;
+      CancelSleepTimer();
     } else {
       LoadTimerGfx();
       SlidePageToTimer();

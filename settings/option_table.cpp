@@ -5,6 +5,7 @@
 
 #include "lang_file.h"
 #include "later_pages.h"
+#include "sleep_timer_page.h"
 #include "settings_globals.h"
 #include "settings_store.h"
 #include "settings_texts.h"

@@ -5,6 +5,8 @@
 
 #include "bottom_bar.h"
 #include "later_pages.h"
+#include "password_pad.h"
+#include "sleep_timer_page.h"
 #include "option_input.h"
 
 void HitTestDown(int x, int y) {
@@ -26,7 +28,7 @@ void HitTestDown(int x, int y) {
       else PageRowsDown(x, y);
       break;
     case PasswordScreen:
-      PwPressed(x, y);
+      PwPenDown(x, y);
       break;
     case SleepTimerScreen:
       if (onBar) BottomBarDown(x, y);

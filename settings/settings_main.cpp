@@ -6,6 +6,7 @@
 #include "image_load.h"
 #include "lang_file.h"
 #include "later_pages.h"
+#include "status_bar.h"
 #include "main_menu.h"
 #include "option_table.h"
 #include "settings_actions.h"

@@ -7,6 +7,10 @@
 #include <algorithm>
 
 #include "later_pages.h"
+#include "page_transitions.h"
+#include "password_pad.h"
+#include "sleep_timer_page.h"
+#include "status_bar.h"
 #include "main_menu.h"
 #include "option_input.h"
 #include "list_scroll.h"

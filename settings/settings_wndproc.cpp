@@ -3,6 +3,9 @@
 #include "settings_wndproc.h"
 
 #include "later_pages.h"
+#include "password_pad.h"
+#include "sleep_timer_page.h"
+#include "status_bar.h"
 #include "main_menu.h"
 #include "option_input.h"
 #include "list_scroll.h"
@@ -183,11 +186,12 @@ static void OnPenDown(LPARAM lParam, WPARAM wParam) {
 
 static void OnPenUp(HWND hwnd, LPARAM lParam) {
   int x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
+  // The pad compares the release with the cell its pen-down armed: both in one system.
+  RotatePoint(&x, &y);
   if (SettingsScreen == PasswordScreen) {
     PwReleased(x, y);
     return;
   }
-  RotatePoint(&x, &y);
   FlingDecision();
   if (SettingsScreen == MenuScreen) {
     OnMenuTap(x, y);

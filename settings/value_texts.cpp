@@ -5,6 +5,7 @@
 #include "value_texts.h"
 
 #include "later_pages.h"
+#include "sleep_timer_page.h"
 #include "settings_globals.h"
 #include "settings_timers.h"
 #include "text_render.h"

@@ -105,6 +105,21 @@ WCHAR LastClockText[20] = {0}, LastClock2Text[20] = {0};
 
 // ---- status row ----
 BYTE BatteryPercent = 255, OnAC = 0, SignalBars = 0;
+Surface OperatorImage;
+int32_t OperatorX = 0;
+WCHAR OperatorText[260];
+
+BYTE PwEntry[4], PwFirstEntry[4];
+BYTE PwStage = PwNew, PwWrong = 0;
+BYTE PwKeyPressed[kPwKeyCount];
+Surface PadImage, PwBoxImg, PwKeyImg, PwAsteriskImg, PwBackImg, PwCancelImg, PwPromptImg, PwBandImg;
+Surface PwDigitImg[10];
+int32_t PwGap = 0, PwGridY = 0;
+
+int32_t HourOffset = 0, MinuteOffset = 0, WheelPitch = 1;
+Surface TimerPageImage, StartButtonImg, WheelRollImg, WheelCoverImg, StartTextImg;
+Surface TimerDigitImg[10], HourTextImg, HoursTextImg, MinTextImg, MinsTextImg;
+int32_t CoverY = 0, DigitWidth = 0, StartButtonX = 0, StartButtonY = 0;
 
 // ---- task bar ----
 RECT TaskBarRect = {};

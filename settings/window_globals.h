@@ -164,6 +164,29 @@ extern WCHAR LastClockText[20], LastClock2Text[20];
 
 // ---- status row (what the agent forwards) ---------------------------------------------------
 extern BYTE BatteryPercent, OnAC, SignalBars;
+// The operator's name, logo or flight sign, where it stands and the text it shows.
+extern Surface OperatorImage;
+extern int32_t OperatorX;
+extern WCHAR OperatorText[260];
+
+// ---- password pad (LoadPwGfx) ----------------------------------------------------------------
+// The digits typed so far and the first entry of a new PIN ('0'..'9', 0 for an empty place):
+// wiped as soon as they have been used.
+extern BYTE PwEntry[4], PwFirstEntry[4];
+enum : BYTE { PwVerify = 0, PwNew = 1, PwConfirm = 2 };
+extern BYTE PwStage, PwWrong;
+constexpr int kPwKeyCount = 12;
+extern BYTE PwKeyPressed[kPwKeyCount];  // by cell, bottom row first
+extern Surface PadImage, PwBoxImg, PwKeyImg, PwAsteriskImg, PwBackImg, PwCancelImg, PwPromptImg, PwBandImg;
+extern Surface PwDigitImg[10];
+extern int32_t PwGap, PwGridY;
+
+// ---- sleep-timer page (LoadTimerGfx) ---------------------------------------------------------
+// The wheels' scroll positions (-k x WheelPitch shows k) and the distance of two values.
+extern int32_t HourOffset, MinuteOffset, WheelPitch;
+extern Surface TimerPageImage, StartButtonImg, WheelRollImg, WheelCoverImg, StartTextImg;
+extern Surface TimerDigitImg[10], HourTextImg, HoursTextImg, MinTextImg, MinsTextImg;
+extern int32_t CoverY, DigitWidth, StartButtonX, StartButtonY;
 
 // ---- the shell's task bar -------------------------------------------------------------------
 extern RECT TaskBarRect;   // where it was when it was hidden

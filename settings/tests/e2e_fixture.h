@@ -158,6 +158,24 @@ class SettingsE2E : public testsupport::DeviceTest {
     ASSERT_EQ(dev().Ctl({"up", std::to_string(p.x), std::to_string(p.y)}).status, 0);
   }
   void Tap(int x, int y) { ASSERT_EQ(dev().Ctl({"tap", std::to_string(x), std::to_string(y)}).status, 0); }
+  // Waits until the slide `name` has shown its frames since the log was `from` long (taps
+  // during a slide wait until it ends and would count their hold from there).
+  bool SlideDone(const std::string& name, size_t from) {
+    return Eventually([&] { return SettingsLog().find(name + " done", from) != std::string::npos; });
+  }
+  // Opens menu row page (the menu at its top) and waits until the page is in.
+  void OpenPage(const Rows& rows, int page) {
+    const size_t before = SettingsLog().size();
+    HeldTap(rows.menuRow(page));
+    ASSERT_TRUE(SlideDone("SlideMenuToPage", before)) << SettingsLog();
+  }
+  // The bottom bar's back button, and the slide it starts.
+  void Back(const char* slide = "SlidePageToMenu") {
+    const size_t before = SettingsLog().size();
+    Bars bars = ReadBars();
+    Tap(bars.back.x + 8, bars.back.y + 8);
+    ASSERT_TRUE(SlideDone(slide, before)) << SettingsLog();
+  }
   // A bottom-bar button (the top-left the program logs, a little inside), then Yes.
   void Confirm(Point button) {
     Bars b = ReadBars();

@@ -18,18 +18,6 @@ using testsupport::Eventually;
 
 class SettingsPagesE2E : public SettingsE2E {
  protected:
-  // Opens menu row page (the menu at its top) and waits until the page is built.
-  void OpenPage(const Rows& rows, int page) {
-    const std::string before = SettingsLog();
-    HeldTap(rows.menuRow(page));
-    ASSERT_TRUE(Eventually([&] { return SettingsLog().size() > before.size() &&
-                                        SettingsLog().find("BG height", before.size()) != std::string::npos; }))
-        << SettingsLog();
-  }
-  void Back() {
-    Bars bars = ReadBars();
-    Tap(bars.back.x + 8, bars.back.y + 8);
-  }
   std::string LockLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\tovi.log"); }
 };
 

@@ -20,6 +20,10 @@
 
 #include "device_fixture.h"
 #include "later_pages.h"
+#include "page_transitions.h"
+#include "password_pad.h"
+#include "sleep_timer_page.h"
+#include "status_bar.h"
 #include "settings_globals.h"
 #include "settings_main.h"
 #include "settings_store.h"
