@@ -195,8 +195,11 @@ void MoveWheel(int x, int n) {
   offset = std::clamp(offset - n, LowestOffset(x) - WheelPitch / 2, WheelPitch / 2);
 }
 
-// One settling step of the wheel on the side of x.
+// One settling step of the wheel on the side of x. A wheel left a whole number of values
+// past an end is first brought back within half a value of it: the steps alone would leave
+// it there, showing and storing a value beyond the wheel.
 static void SnapWheel(int x) {
+  MoveWheel(x, 0);
   const int h = DigitHeight();
   const int r = WheelOffset(x) % WheelPitch;
   if (r < -h) MoveWheel(x, h - r < 3 ? 1 : 3);
@@ -267,9 +270,9 @@ void StartSleepTimer() {
     return;
   }
   memcpy(Settings.SleepTimer, at, SLEEP_TIMER_SIZE);
+  RefreshSleepTimerRow();
   DebugLog(u"WM_ADD_SLEEPTIMER");
   if (PostToVigil2(WM_ADD_SLEEPTIMER, 0)) {
-    RefreshSleepTimerRow();
     FinishSettings();
     return;
   }
