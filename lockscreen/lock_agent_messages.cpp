@@ -289,6 +289,8 @@ bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHANGE_ACTIVESYNC:
       SyncActive = LOBYTE(wParam);
       DebugLog(u"Active Sync %d", SyncActive);
+      // The frame timer stops on a still screen, and the sync pulse runs on it.
+      Wake(lParam);
       return true;
     case WM_CHANGE_OWNER:
       LoadOwnerInfo();

@@ -1,6 +1,7 @@
 // The lock screen's guards inside the program, with the installed default skin on an
-// in-memory display: a battery update on external power never starts the frame timer,
-// and a missing "sliden.png" becomes an invisible stand-in track of the slider's length.
+// in-memory display: a battery update on external power never starts the frame timer, a
+// sync start does, and a missing "sliden.png" becomes an invisible stand-in track of the
+// slider's length.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,6 +47,20 @@ TEST_F(LockGuardsInside, BatteryUpdateOnExternalPowerDoesNotWakeTheFrameTimer) {
   EXPECT_EQ(ScreenTimerOn, 1);
   EXPECT_EQ(BatteryPercent, 63);
   KillAllTimer(0);
+}
+
+// A sync that starts on a still screen, whose frame timer has stopped, starts it again so
+// that the sync icon pulses; with the display off (lParam 1) it stays off.
+TEST_F(LockGuardsInside, SyncStartWakesTheStoppedFrameTimer) {
+  ASSERT_FALSE(IsDisplaySuspended(Display));
+  ScreenTimerOn = 0;
+  ASSERT_TRUE(OnAgentMessage(LockWnd, WM_CHANGE_ACTIVESYNC, 1, 1));
+  EXPECT_EQ(ScreenTimerOn, 0);
+  ASSERT_TRUE(OnAgentMessage(LockWnd, WM_CHANGE_ACTIVESYNC, 1, 0));
+  EXPECT_EQ(ScreenTimerOn, 1);
+  EXPECT_EQ(SyncActive, 1);
+  KillAllTimer(0);
+  SyncActive = 0;
 }
 
 TEST_F(LockGuardsInside, MissingTrackImageBecomesAnInvisibleTrackOfTheSlidersLength) {
