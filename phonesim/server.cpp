@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -88,13 +89,30 @@ void Flush(Client* c) {
   }
 }
 
+// A client that keeps sending broken requests gets a bounded number of lines.
+constexpr unsigned kMalformedLogLines = 16;
+void LogMalformed(Client* c, uint16_t op, size_t n, bool shortRecord) {
+  if (++c->malformed > kMalformedLogLines) return;
+  LogEvent("request 0x%04x of pid %u refused: %zu bytes, %s", op, c->pid, n,
+           shortRecord ? "fields missing" : "bytes left over");
+  if (c->malformed == kMalformedLogLines) LogEvent("further refused requests of pid %u are not logged", c->pid);
+}
+
 void Dispatch(Client* c, uint16_t op, uint32_t id, const uint8_t* p, size_t n) {
   wire::Reader req(p, n);
   wire::Writer reply;
   if (op == wire::OpHello) {
-    c->pid = req.u32();
-    c->ctl = req.u8() == 1;
-    c->exe = req.str8();
+    uint32_t pid = req.u32();
+    bool ctl = req.u8() == 1;
+    std::string exe = req.str8();
+    if (req.failed() || req.remaining() != 0) {
+      LogMalformed(c, op, n, req.failed());
+      if (id) SendRecord(c, wire::OpError, id, reply);
+      return;
+    }
+    c->pid = pid;
+    c->ctl = ctl;
+    c->exe = exe;
     c->hello = true;
     reply.u32((uint32_t)getpid());
     if (id) SendRecord(c, wire::OpReply, id, reply);
@@ -107,7 +125,12 @@ void Dispatch(Client* c, uint16_t op, uint32_t id, const uint8_t* p, size_t n) {
   }
   g_deferred = false;
   handler(*c, id, req, reply);
-  if (id && !g_deferred && ClientAlive(c)) SendRecord(c, wire::OpReply, id, reply);
+  // Every request is checked here rather than in each handler: one that ran short (its
+  // missing fields read as zeros) or carried bytes its handler never read is not what
+  // the client meant, so the client gets an error in place of the handler's answer.
+  const bool malformed = req.failed() || req.remaining() != 0;
+  if (malformed) LogMalformed(c, op, n, req.failed());
+  if (id && !g_deferred && ClientAlive(c)) SendRecord(c, malformed ? wire::OpError : wire::OpReply, id, malformed ? wire::Writer() : reply);
   g_deferred = false;
 }
 
@@ -206,8 +229,15 @@ struct CoreOps {
 
 }  // namespace
 
-void RegisterOp(wire::Op op, OpHandler handler) {
-  if (op < std::size(Reg().ops)) Reg().ops[op] = handler;
+bool RegisterOp(wire::Op op, OpHandler handler) {
+  // Registrars run before main, so a clash is told on stderr; the first handler stays.
+  if (op >= std::size(Reg().ops) || !handler || Reg().ops[op]) {
+    fprintf(stderr, "phonesim: operation 0x%04x not registered: %s\n", (unsigned)op,
+            op >= std::size(Reg().ops) || !handler ? "out of range" : "number already taken");
+    return false;
+  }
+  Reg().ops[op] = handler;
+  return true;
 }
 void DeferReply(Client&) { g_deferred = true; }
 

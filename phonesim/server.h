@@ -16,11 +16,14 @@ namespace sim {
 
 struct Client;  // one connected program (or a `phonesim ctl` command)
 
-// Handles one request. Whatever the handler writes to `reply` is sent back under the
+// Handles one request. The dispatcher refuses (an error record instead of the reply, a
+// line in events.log) any request the handler read past the end of or did not read whole,
+// so a handler reads every field before it acts. Whatever the handler writes to `reply` is sent back under the
 // request's id when it returns, unless the handler called DeferReply (the answer comes
 // later through SendReply, as for a SendMessage that waits for its receiver).
 typedef void (*OpHandler)(Client& from, uint32_t id, wire::Reader& req, wire::Writer& reply);
-void RegisterOp(wire::Op op, OpHandler handler);
+// Returns false, keeping the handler already there, when `op` is taken or out of range.
+bool RegisterOp(wire::Op op, OpHandler handler);
 void DeferReply(Client& from);
 void SendReply(Client* to, uint32_t id, const wire::Writer& reply);
 // Sends an unsolicited one-way record (id 0) under `op` to a connected program: a

@@ -21,6 +21,7 @@ struct Client {
   std::vector<uint8_t> out;
   size_t outOff = 0;
   bool closing = false;
+  unsigned malformed = 0;  // refused requests so far (their log lines are bounded)
 };
 
 // Runs the daemon on `root` until stopped; `readyFd` gets one byte once it listens

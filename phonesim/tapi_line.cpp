@@ -312,7 +312,10 @@ bool DialableNumber(const std::u16string& s) {
 
 // ---- the program-facing ops ----
 
-void OnInit(Client&, uint32_t, wire::Reader&, wire::Writer& reply) { reply.i32(0).u32(kNumDevices); }
+void OnInit(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
+  req.text();  // the application's name: every application gets the same lines
+  reply.i32(0).u32(kNumDevices);
+}
 
 void OnDevCaps(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
   uint32_t dev = req.u32();

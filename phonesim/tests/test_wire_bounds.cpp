@@ -53,7 +53,8 @@ class RawClient {
     return SendBytes(wire::Frame(op, id, payload.data(), payload.size()));
   }
   // Reads records until the reply with `id`; false when the daemon closes or is silent.
-  bool Reply(uint32_t id, std::vector<uint8_t>& payload, int ms = 5000) {
+  // `op` (when given) gets the reply's record type: OpReply, or OpError for a refusal.
+  bool Reply(uint32_t id, std::vector<uint8_t>& payload, int ms = 5000, uint16_t* op = nullptr) {
     for (;;) {
       uint8_t head[10];
       if (!Read(head, sizeof head, ms)) return false;
@@ -63,7 +64,10 @@ class RawClient {
       std::memcpy(&rid, head + 6, 4);
       payload.resize(len - 6);
       if (!Read(payload.data(), payload.size(), ms)) return false;
-      if (rid == id) return true;
+      if (rid == id) {
+        if (op) std::memcpy(op, head + 4, 2);
+        return true;
+      }
     }
   }
   // True once the daemon has closed this connection (within `ms`).
@@ -174,6 +178,49 @@ TEST_F(WireBoundsTest, ExtremeFieldsInEveryOperation) {
     ASSERT_TRUE(raw.Send(wire::OpCtlPing, 2, {}));
     ASSERT_TRUE(raw.Reply(2, reply, 20000)) << "the daemon did not get through the sweep";
   }
+  ExpectHealthy();
+}
+
+// Every operation with a zero-filled payload of each length from 0 to 96 bytes: zeros make
+// every count 0, so exactly one length is an operation's whole request. Every shorter one
+// ran out of fields and every longer one left bytes unread: each is refused with an error
+// record, and events.log says so.
+TEST_F(WireBoundsTest, ShortAndOverlongRequestsAreRefused) {
+  RawClient raw(dev().root());
+  ASSERT_TRUE(raw.ok());
+  std::vector<uint8_t> hello = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(raw.Send(wire::OpHello, 1, hello));
+  std::vector<uint8_t> reply;
+  ASSERT_TRUE(raw.Reply(1, reply));
+  constexpr uint32_t kLongest = 96;
+  uint32_t id = 100, answering = 0;
+  for (uint32_t op = 0x0001; op < 0x1000; op++) {
+    if (op == wire::OpHello || op == wire::OpCtlStop) continue;
+    const uint32_t first = id;
+    for (uint32_t n = 0; n <= kLongest; n++) ASSERT_TRUE(raw.Send((uint16_t)op, id++, std::vector<uint8_t>(n, 0)));
+    std::vector<uint32_t> accepted;
+    for (uint32_t n = 0; n <= kLongest; n++) {
+      uint16_t type = 0;
+      ASSERT_TRUE(raw.Reply(first + n, reply, 20000, &type)) << std::hex << "op 0x" << op << std::dec << ", " << n << " bytes";
+      if (type == wire::OpReply) accepted.push_back(n);
+      else EXPECT_EQ(type, wire::OpError);
+    }
+    EXPECT_LE(accepted.size(), 1u) << std::hex << "op 0x" << op << std::dec << " took " << accepted.size() << " lengths, from "
+                                   << accepted[0];
+    if (!accepted.empty()) answering++;
+  }
+  EXPECT_GE(answering, 90u);  // the sweep reached the handlers of every area
+  std::string log = dev().EventsLog();
+  EXPECT_NE(log.find("refused: 0 bytes, fields missing"), std::string::npos);
+  EXPECT_NE(log.find("further refused requests of pid 0 are not logged"), std::string::npos);
+  // A fresh connection has its own lines: a ping with one byte too many is refused too.
+  RawClient other(dev().root());
+  ASSERT_TRUE(other.ok());
+  uint16_t type = 0;
+  ASSERT_TRUE(other.Send(wire::OpCtlPing, 9, {0}));
+  ASSERT_TRUE(other.Reply(9, reply, 5000, &type));
+  EXPECT_EQ(type, wire::OpError);
+  EXPECT_TRUE(dev().WaitForEvent("request 0x0f02 of pid 0 refused: 1 bytes, bytes left over"));
   ExpectHealthy();
 }
 
