@@ -1,5 +1,6 @@
 #include "phone_line.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,29 @@ BYTE CallerState = 0;
 BYTE EndAndAnswer = 0, DialKeyPressed = 0, ReturnToLock = 0;
 HWND IncomingWnd = nullptr, IncomingMenuWorker = nullptr, PhoneDialog = nullptr, IncomingSkin = nullptr;
 BYTE ReInitializeTries = 0;  // failed re-openings of the line monitor in a row
+
+// The sizes the agent first offers for each TAPI record (as the device's 32-bit structures
+// measure them); a record that needs more says so and is asked for again, grown.
+constexpr size_t kDevCapsFirstSize = 292;
+constexpr size_t kCallInfoFirstSize = 1328;
+constexpr size_t kTranslateFirstSize = 40;
+constexpr DWORD kInitParamsDeviceSize = 24;
+static_assert(kDevCapsFirstSize >= sizeof(LINEDEVCAPS) && kCallInfoFirstSize >= sizeof(LINECALLINFO) &&
+                  kTranslateFirstSize >= sizeof(LINETRANSLATEOUTPUT),
+              "each first offer holds the record's fixed part");
+
+bool InsideRecord(size_t recordSize, DWORD offset, DWORD size) {
+  return offset <= recordSize && size <= recordSize - offset;
+}
+
+std::u16string InfoText(const std::vector<uint8_t>& buf, DWORD size, DWORD offset, size_t max) {
+  if (size < 2 || !InsideRecord(buf.size(), offset, size)) return u"";
+  const WCHAR* p = reinterpret_cast<const WCHAR*>(buf.data() + offset);
+  size_t n = size / 2;
+  std::u16string s;
+  for (size_t i = 0; i < n && p[i] && s.size() < max; i++) s += p[i];
+  return s;
+}
 
 namespace {
 
@@ -156,7 +180,7 @@ LONG GetLineInfo(DWORD device, LineRecord* record) {
   LINEEXTENSIONID ext{};
   LONG err = lineNegotiateAPIVersion(LineApp, device, 0x10003, 0x20000, &record->apiVersion, &ext);
   if (err) return err;
-  std::vector<uint8_t> buf(292);
+  std::vector<uint8_t> buf(kDevCapsFirstSize);
   LINEDEVCAPS* caps = reinterpret_cast<LINEDEVCAPS*>(buf.data());
   caps->dwTotalSize = (DWORD)buf.size();
   err = lineGetDevCaps(LineApp, device, record->apiVersion, 0, caps);
@@ -172,7 +196,8 @@ LONG GetLineInfo(DWORD device, LineRecord* record) {
   record->addresses = caps->dwNumAddresses;
   record->voice = caps->dwMediaModes & LINEMEDIAMODE_INTERACTIVEVOICE;
   WCHAR name[257];
-  if (caps->dwLineNameSize >= 2 && caps->dwLineNameOffset + caps->dwLineNameSize <= caps->dwUsedSize) {
+  const size_t used = std::min<size_t>(caps->dwUsedSize, buf.size());
+  if (caps->dwLineNameSize >= 2 && InsideRecord(used, caps->dwLineNameOffset, caps->dwLineNameSize)) {
     size_t n = caps->dwLineNameSize / 2;
     if (n > 256) n = 256;
     std::memcpy(name, buf.data() + caps->dwLineNameOffset, n * 2);
@@ -191,7 +216,7 @@ void TAPI_Initialize() {
   DWORD t0 = GetTickCount();
   DWORD devices = 0, version = 0x20000;
   LINEINITIALIZEEXPARAMS params{};
-  params.dwTotalSize = 24;
+  params.dwTotalSize = kInitParamsDeviceSize;
   params.dwOptions = LINEINITIALIZEEXOPTION_USEHIDDENWINDOW;
   LONG err;
   do {
@@ -288,7 +313,7 @@ namespace {
 
 // Call information, grown to the size it needs.
 bool ReadCallInfo(HCALL call, std::vector<uint8_t>& buf) {
-  buf.assign(1328, 0);
+  buf.assign(kCallInfoFirstSize, 0);
   LINECALLINFO* info = reinterpret_cast<LINECALLINFO*>(buf.data());
   info->dwTotalSize = (DWORD)buf.size();
   if (lineGetCallInfo(call, info) != 0) return false;
@@ -300,15 +325,6 @@ bool ReadCallInfo(HCALL call, std::vector<uint8_t>& buf) {
     if (lineGetCallInfo(call, info) != 0) return false;
   }
   return true;
-}
-
-std::u16string InfoText(const std::vector<uint8_t>& buf, DWORD size, DWORD offset, size_t max) {
-  if (size < 2 || offset + size > buf.size()) return u"";
-  const WCHAR* p = reinterpret_cast<const WCHAR*>(buf.data() + offset);
-  size_t n = size / 2;
-  std::u16string s;
-  for (size_t i = 0; i < n && p[i] && s.size() < max; i++) s += p[i];
-  return s;
 }
 
 void OnCallerInfo(HCALL call, DWORD_PTR what) {
@@ -461,9 +477,9 @@ void MakePhoneCall(const WCHAR* number) {
                     LINECALLPRIVILEGE_NONE, 0, nullptr);
   if (r == 0) {
     AGENT_DEBUG(u"MakePhoneCall H=%0X %d", (unsigned)CurrentLine.line, (int)CurrentLine.device);
-    std::vector<uint8_t> out(40);
+    std::vector<uint8_t> out(kTranslateFirstSize);
     LINETRANSLATEOUTPUT* t = reinterpret_cast<LINETRANSLATEOUTPUT*>(out.data());
-    t->dwTotalSize = 40;
+    t->dwTotalSize = (DWORD)out.size();
     LONG tr = lineTranslateAddress(LineApp, CurrentLine.device, CurrentLine.apiVersion, number, 0, 0, t);
     if (tr == 0 && t->dwNeededSize > t->dwTotalSize) {
       DWORD need = t->dwNeededSize;

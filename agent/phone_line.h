@@ -78,6 +78,12 @@ bool ReplyClosesLine(LONG callRequestId, DWORD_PTR requestId, DWORD_PTR result);
 BYTE CallerKind(bool callWaiting, bool locked);
 
 // ---- the line monitor ----
+// True when `size` bytes at `offset` lie inside a record of `recordSize` bytes (both
+// fields come from the telephony service, so the check cannot wrap).
+bool InsideRecord(size_t recordSize, DWORD offset, DWORD size);
+// The text of `size` bytes at `offset` of a TAPI record, at most `max` units up to its
+// NUL; empty when the field does not lie inside `buf`.
+std::u16string InfoText(const std::vector<uint8_t>& buf, DWORD size, DWORD offset, size_t max);
 void TAPI_Initialize();
 void TAPI_Shutdown();
 // Any line of the monitor is open.

@@ -2,6 +2,7 @@
 // keypad tones and the search for the phone's incoming window by its title.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -216,6 +217,35 @@ TEST(CallStateMachine, CallerKinds) {
   EXPECT_EQ(CallerKind(true, false), CallerWaiting);
   EXPECT_EQ(CallerKind(false, true), CallerLocked);
   EXPECT_EQ(CallerKind(false, false), CallerUnlocked);
+}
+
+// A TAPI record's text field: its offset and size come from the telephony service, so a
+// field that ends past the record, or whose offset plus size wraps the 32-bit range, is
+// read as empty and never outside the buffer.
+TEST(CallInfoText, FieldsOutsideTheRecordReadAsEmpty) {
+  std::vector<uint8_t> buf(32, 0);
+  const char16_t text[] = u"Anna";
+  std::memcpy(buf.data() + 20, text, sizeof text);  // 10 bytes at 20
+  struct Case {
+    DWORD size, offset;
+    size_t max;
+    std::u16string want;
+  } cases[] = {
+      {10, 20, 260, u"Anna"},
+      {8, 20, 260, u"Anna"},         // no NUL inside the field: its end is the end
+      {10, 20, 2, u"An"},            // at most `max` units
+      {12, 20, 260, u"Anna"},        // ends exactly at the record's end
+      {14, 20, 260, u""},            // two bytes past it
+      {1, 20, 260, u""},             // shorter than one unit
+      {0x20, 0xFFFFFFF0u, 260, u""}, // offset + size wraps to 0x10
+      {0xFFFFFFFFu, 2, 260, u""},
+      {2, 32, 260, u""},
+      {2, 33, 260, u""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InfoText(buf, c.size, c.offset, c.max), c.want) << c.size << " at " << c.offset;
+  EXPECT_TRUE(InsideRecord(32, 32, 0));
+  EXPECT_FALSE(InsideRecord(32, 0xFFFFFFFFu, 2));
 }
 
 TEST(Dtmf, KeypadPairsAndKeysThatPlayNothing) {

@@ -369,7 +369,8 @@ LONG lineMakeCall(HLINE line, LPHCALL call, LPCWSTR destAddress, DWORD, const LI
     if (params->dwTotalSize < sizeof(LINECALLPARAMS)) return LINEERR_STRUCTURETOOSMALL;
     if (params->dwMediaMode) media = params->dwMediaMode;
     DWORD off = params->dwDisplayableAddressOffset, size = params->dwDisplayableAddressSize;
-    if (size >= 2 && off >= sizeof(LINECALLPARAMS) && off + size <= params->dwTotalSize && off % 2 == 0) {
+    if (size >= 2 && off >= sizeof(LINECALLPARAMS) && off <= params->dwTotalSize &&
+        size <= params->dwTotalSize - off && off % 2 == 0) {
       const WCHAR* s = (const WCHAR*)((const uint8_t*)params + off);
       size_t n = size / 2;
       while (n && s[n - 1] == 0) n--;
