@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "cefile.h"
 #include "ceregistry.h"
 #include "cestring.h"
 
@@ -176,7 +177,7 @@ sqlite3_stmt* RegHive::Prepare(int slot, const char* sql) {
 LONG RegHive::Fail(const char* what) {
   fprintf(stderr, "phonesim: registry: %s failed: %s\n", what, db_ ? sqlite3_errmsg(db_) : "no hive");
   if (db_ && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
-  return db_ && sqlite3_errcode(db_) == SQLITE_FULL ? 112L /* ERROR_DISK_FULL */ : ERROR_ACCESS_DENIED;
+  return db_ && sqlite3_errcode(db_) == SQLITE_FULL ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
 }
 
 bool RegHive::KeyExists(uint32_t root, const std::u16string& path) {

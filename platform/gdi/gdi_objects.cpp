@@ -1,3 +1,6 @@
+// GDI's objects (DCs, bitmaps, brushes) and the calls that make, select and blit them;
+// any thread, each call under gdi::Lock(). A refused call answers NULL or FALSE and sets
+// no code, as GDI reports its failures by the result alone.
 #include "gdi/gdi_objects.h"
 
 #include <cstring>

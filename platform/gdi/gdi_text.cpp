@@ -1,4 +1,5 @@
-// Fonts and text with FreeType, rendered in monochrome (see cegdi.h).
+// Fonts and text with FreeType, rendered in monochrome (see cegdi.h). As the rest of GDI,
+// a refused call answers NULL or FALSE and sets no code.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -207,13 +207,19 @@ BOOL FileTimeToSystemTime(const FILETIME* ft, LPSYSTEMTIME st) {
 }
 
 BOOL FileTimeToLocalFileTime(const FILETIME* ft, LPFILETIME local) {
-  if (!ft || !local) return FALSE;
+  if (!ft || !local) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   SetFt(local, FtValue(ft) - (uint64_t)(TzBiasMs() * 10000));
   return TRUE;
 }
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local, LPFILETIME ft) {
-  if (!ft || !local) return FALSE;
+  if (!ft || !local) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   SetFt(ft, FtValue(local) + (uint64_t)(TzBiasMs() * 10000));
   return TRUE;
 }
@@ -234,6 +240,7 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION tzi) {
   return TIME_ZONE_ID_UNKNOWN;
 }
 
+// The OLE date conversions return FALSE for a bad date and, as OLE's own, set no code.
 // OLE dates count days from 1899-12-30; before it, the fraction still counts forward
 // from the (negative) day, as OLE defines.
 INT SystemTimeToVariantTime(LPSYSTEMTIME st, DATE* vt) {

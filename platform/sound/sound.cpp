@@ -19,7 +19,10 @@ BOOL Play(LPCWSTR path, DWORD flags) {
   wire::Reader r(reply);
   uint32_t ok = r.u32();
   uint32_t ms = r.u32();
-  if (!ok) return FALSE;
+  if (!ok) {
+    SetLastError(ERROR_FILE_NOT_FOUND);  // the device found no sound it could play there
+    return FALSE;
+  }
   // A synchronous play returns when the sound has ended.
   if (path && !(flags & SND_ASYNC) && ms) Sleep(ms);
   return TRUE;

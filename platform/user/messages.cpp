@@ -594,7 +594,10 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     // The queue is made here when the window's thread has not asked for messages yet.
     ThreadQueue& target = QueueOf(w->tid);
-    if (!target.alive) return 0;
+    if (!target.alive) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // its thread has ended, and its windows with it
+      return 0;
+    }
     SendSlot slot;
     target.sent.push_back(SentMsg{hwnd, msg, wParam, lParam, &slot, 0, GetCurrentProcessId()});
     ce::WakeAll();
@@ -621,7 +624,10 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ce::WaitStep(lk, UINT64_MAX);
   }
   lk.unlock();
-  if (!ok) return 0;
+  if (!ok) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // the connection was lost, or the request refused
+    return 0;
+  }
   wire::Reader r(reply);
   if (!r.u8()) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

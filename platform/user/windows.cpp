@@ -156,13 +156,21 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 }
 
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
-  if (!className) return FALSE;
+  if (!className) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   std::lock_guard<std::mutex> lk(ce::WaitLock());
-  return Classes().erase(Fold(className)) ? TRUE : FALSE;
+  if (Classes().erase(Fold(className))) return TRUE;
+  SetLastError(ERROR_INVALID_PARAMETER);  // no such class
+  return FALSE;
 }
 
 BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, LPWNDCLASSW wc) {
-  if (!className || !wc) return FALSE;
+  if (!className || !wc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   std::lock_guard<std::mutex> lk(ce::WaitLock());
   auto it = Classes().find(Fold(className));
   if (it == Classes().end()) {
@@ -294,7 +302,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
   wire::Writer w;
   w.text(className).text(title);
   std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpWinFind, w, reply)) return nullptr;
+  if (!wire::Call(wire::OpWinFind, w, reply)) return nullptr;  // no device: no window found, as a miss sets no code
   return (HWND)(uintptr_t)wire::Reader(reply).u64();
 }
 
@@ -313,6 +321,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   wire::Writer w;
   w.u64((uintptr_t)hwnd).u8(enable ? 1 : 0);
   std::vector<uint8_t> reply;
+  // The result says whether the window was disabled, not whether the call worked, so a
+  // missing device or window reads as "was enabled" and sets no code.
   if (!wire::Call(wire::OpWinEnable, w, reply)) return FALSE;
   wire::Reader r(reply);
   r.u8();              // exists
@@ -320,9 +330,15 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
-  if (!proc) return FALSE;
+  if (!proc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpWinEnum, wire::Writer(), reply)) return FALSE;
+  if (!wire::Call(wire::OpWinEnum, wire::Writer(), reply)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // no device: no windows to list
+    return FALSE;
+  }
   wire::Reader r(reply);
   uint32_t n = r.u32();
   std::vector<HWND> list;
@@ -350,15 +366,23 @@ int GetClassNameW(HWND hwnd, LPWSTR buf, int size) {
 HWND GetParent(HWND hwnd) { return GetInfo(hwnd).parent; }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
-  if (!hwnd) return nullptr;
+  if (!hwnd) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
   wire::Writer w;
   w.u64((uintptr_t)hwnd).u32(cmd);
   std::vector<uint8_t> reply;
-  if (!wire::Call(wire::OpWinRelative, w, reply)) return nullptr;
+  if (!wire::Call(wire::OpWinRelative, w, reply)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
   wire::Reader r(reply);
   return (HWND)(uintptr_t)r.u64();
 }
 
+// GetDesktopWindow, GetForegroundWindow and GetFocus answer NULL for "none" as well as
+// for a missing device; neither is a failure, so they set no code.
 HWND GetDesktopWindow() {
   std::vector<uint8_t> reply;
   if (!wire::Call(wire::OpWinDesktop, wire::Writer(), reply)) return nullptr;
@@ -371,8 +395,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   w.u32(Tid()).u64((uintptr_t)hwnd).i32(cmd);
   std::vector<uint8_t> reply;
   wire::Reader rest;
-  if (!WinOp(wire::OpWinShow, w, rest, reply)) return FALSE;
-  if (!rest.u8()) {
+  if (!WinOp(wire::OpWinShow, w, rest, reply) || !rest.u8()) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -498,7 +521,10 @@ HWND SetFocus(HWND hwnd) {
   w.u32(Tid()).u64((uintptr_t)hwnd);
   std::vector<uint8_t> reply;
   wire::Reader rest;
-  if (!WinOp(wire::OpWinSetFocus, w, rest, reply)) return nullptr;
+  if (!WinOp(wire::OpWinSetFocus, w, rest, reply)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
   bool ok = rest.u8();
   HWND old = (HWND)(uintptr_t)rest.u64();
   if (!ok) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
