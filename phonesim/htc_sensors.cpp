@@ -56,7 +56,8 @@ void OnNavSetMode(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 }
 
 // Closes every wheel the calling program opened.
-void OnNavClose(Client& from, uint32_t, wire::Reader&, wire::Writer& reply) {
+void OnNavClose(Client& from, uint32_t, wire::Reader& req, wire::Writer& reply) {
+  req.i32();  // the mode the program opened with: whichever it was, its wheels close
   bool closed = false;
   for (auto it = g_wheel.begin(); it != g_wheel.end();) {
     if (it->owner == &from) {
