@@ -91,11 +91,16 @@ static void SetPadStatusText(const WCHAR* format, const WCHAR* text) {
 
 bool OnAgentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_UpdateBattery:
+    case WM_UpdateBattery: {
+      bool pluggedIn = !ACOnline && LOBYTE(lParam);
       UpdateBattery(LOBYTE(wParam), LOBYTE(lParam));
       DebugLog(u"WM_UpdateBattery");
-      Wake(lParam);
+      // lParam is the external-power flag, so a battery change on external power wakes
+      // nothing; but the moment the charger is plugged in the charging view must start
+      // on a still screen whose frame timer has stopped.
+      Wake(pluggedIn ? 0 : lParam);
       return true;
+    }
     case WM_PowerOff:
       PowerOff();
       return true;

@@ -35,14 +35,21 @@ class LockGuardsInside : public testsupport::DeviceTest {
 
 // WM_UpdateBattery carries the external-power flag where the other messages carry the
 // display-off flag: on external power (1) it updates the battery but leaves the frame
-// timer alone; on battery (0) it wakes it.
+// timer alone; on battery (0) it wakes it. Plugging the charger in wakes it once, so the
+// charging view starts on a still screen.
 TEST_F(LockGuardsInside, BatteryUpdateOnExternalPowerDoesNotWakeTheFrameTimer) {
   ASSERT_FALSE(IsDisplaySuspended(Display));
+  ASSERT_TRUE(OnAgentMessage(LockWnd, WM_UpdateBattery, 65, 0));
+  KillAllTimer(0);
   ScreenTimerOn = 0;
-  ASSERT_TRUE(OnAgentMessage(LockWnd, WM_UpdateBattery, 64, 1));
+  ASSERT_TRUE(OnAgentMessage(LockWnd, WM_UpdateBattery, 65, 1));  // plugged in
+  EXPECT_EQ(ScreenTimerOn, 1);
+  EXPECT_NE(ACOnline, 0);
+  KillAllTimer(0);
+  ScreenTimerOn = 0;
+  ASSERT_TRUE(OnAgentMessage(LockWnd, WM_UpdateBattery, 64, 1));  // charging on
   EXPECT_EQ(ScreenTimerOn, 0);
   EXPECT_EQ(BatteryPercent, 64);
-  EXPECT_NE(ACOnline, 0);
   ASSERT_TRUE(OnAgentMessage(LockWnd, WM_UpdateBattery, 63, 0));
   EXPECT_EQ(ScreenTimerOn, 1);
   EXPECT_EQ(BatteryPercent, 63);
