@@ -2,9 +2,10 @@
 // YesPressed, NoPressed, ConfirmAction, SettingsScreen and the buttons' rectangles.
 #include "bottom_bar.h"
 
-#include "later_pages.h"
 #include "page_transitions.h"
 #include "sleep_timer_page.h"
+#include "theme_jobs.h"
+#include "theme_page.h"
 #include "list_scroll.h"
 #include "main_menu.h"
 #include "settings_actions.h"
@@ -58,7 +59,8 @@ bool BottomButtonActive(int button) {
     case BottomDefault:
       return SettingsScreen == MenuScreen || SettingsScreen == PageScreen;
     case BottomExit:
-      return SettingsScreen != PasswordScreen;
+      // Never while a theme is being put in place.
+      return SettingsScreen != PasswordScreen && !ThemeLoadRunning();
   }
   return false;
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "later_pages.h"
 #include "sleep_timer_page.h"
 #include "option_input.h"
 

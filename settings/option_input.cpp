@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "later_pages.h"
 #include "page_transitions.h"
 #include "password_pad.h"
 #include "sleep_timer_page.h"
+#include "theme_page.h"
 #include "list_scroll.h"
 #include "option_table.h"
 #include "page_build.h"

@@ -4,7 +4,6 @@
 #include "option_table.h"
 
 #include "lang_file.h"
-#include "later_pages.h"
 #include "sleep_timer_page.h"
 #include "settings_globals.h"
 #include "settings_store.h"

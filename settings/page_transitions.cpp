@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "bottom_bar.h"
-#include "later_pages.h"
 #include "main_menu.h"
 #include "page_draw.h"
 #include "password_pad.h"
 #include "settings_timers.h"
 #include "sleep_timer_page.h"
 #include "status_bar.h"
+#include "theme_page.h"
 
 using namespace SettingsTimer;
 

@@ -4,9 +4,9 @@
 #include "settings_input.h"
 
 #include "bottom_bar.h"
-#include "later_pages.h"
 #include "password_pad.h"
 #include "sleep_timer_page.h"
+#include "theme_page.h"
 #include "option_input.h"
 
 void HitTestDown(int x, int y) {

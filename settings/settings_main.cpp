@@ -5,7 +5,6 @@
 
 #include "image_load.h"
 #include "lang_file.h"
-#include "later_pages.h"
 #include "status_bar.h"
 #include "main_menu.h"
 #include "option_table.h"

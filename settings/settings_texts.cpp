@@ -74,6 +74,10 @@ static const TextKey kTextKeys[] = {
     TEXT(u"s_LoadingTheme=", u"Loading theme...", LoadingTheme),
     TEXT(u"s_InvalidTheme=", u"Invalid theme, missed file", InvalidTheme),
     TEXT(u"s_CheckingTheme=", u"Checking theme...", CheckingTheme),
+    TEXT(u"s_BrokenTheme=", u"Invalid theme, broken file", BrokenTheme),
+    TEXT(u"s_LargeTheme=", u"Invalid theme, too large", LargeTheme),
+    TEXT(u"s_ThemeNotInstalled=", u"Theme not loaded, cannot write", ThemeNotInstalled),
+    TEXT(u"s_ThemeNotSaved=", u"Theme not saved, cannot write", ThemeNotSaved),
 };
 #undef TEXT
 

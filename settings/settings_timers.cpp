@@ -6,11 +6,12 @@
 
 #include <algorithm>
 
-#include "later_pages.h"
 #include "page_transitions.h"
 #include "password_pad.h"
 #include "sleep_timer_page.h"
 #include "status_bar.h"
+#include "theme_jobs.h"
+#include "theme_page.h"
 #include "main_menu.h"
 #include "option_input.h"
 #include "list_scroll.h"
@@ -90,10 +91,13 @@ void StopKeepAwake() { KillTimer(SettingsWnd, KEEP_AWAKE_TIMER); }
 static void ThemeFilePath(const WCHAR* name) { swprintf(PathBuffer, MAX_PATH, u"%s\\%s", ProgramFolder, name); }
 
 static void OnThemeSaved() {
-  ThemePopupType = 0;
+  // A failed save keeps its popup (type 3) until its button is pressed.
+  const bool failed = ThemePopupType == 3;
+  if (!failed) ThemePopupType = 0;
   StopKeepAwake();
-  if (SaveAbort) {
-    ThemeFilePath(u"theme.tovi");
+  if (SaveAbort || failed) {
+    // The unfinished package; the one saved before stays as it was.
+    ThemeFilePath(kThemeTempName);
     DeleteFileW(PathBuffer);
     ThemeProgress = 0.0;
   } else {

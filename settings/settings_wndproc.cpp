@@ -2,10 +2,11 @@
 // state of window_globals.h (screen, pressed flags, status icons, orientation).
 #include "settings_wndproc.h"
 
-#include "later_pages.h"
 #include "password_pad.h"
 #include "sleep_timer_page.h"
 #include "status_bar.h"
+#include "theme_jobs.h"
+#include "theme_page.h"
 #include "main_menu.h"
 #include "option_input.h"
 #include "list_scroll.h"
@@ -159,7 +160,8 @@ static void OnKeyDown(UINT vk) {
   // The pad's keys are the PIN's digits: they are never written to the log.
   if (SettingsScreen != PasswordScreen) DebugLog(u"WM_KEYDOWN %0X", vk);
   if (vk == VK_F4 || vk == VK_F3 || vk == VK_LWIN) {
-    ExitSettings();
+    // A theme being put in place is never left half done by a key.
+    if (!ThemeLoadRunning()) ExitSettings();
     return;
   }
   if (SettingsScreen == MenuScreen || SettingsScreen == PageScreen) {

@@ -1,9 +1,9 @@
 // The theme workers' threads. Each loop runs on its own thread and touches only its
-// events and the jobs' shared values (later_pages.h); the window thread starts and stops
+// events and the jobs' shared values (theme_jobs.h); the window thread starts and stops
 // them.
 #include "theme_workers.h"
 
-#include "later_pages.h"
+#include "theme_jobs.h"
 
 bool CreateThemeEvents(HANDLE events[2]) {
   events[0] = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -21,9 +21,10 @@ void CloseThemeEvents(HANDLE events[2]) {
 }
 
 // The wait of both workers: start runs the job, quit or a failed wait ends the thread.
+// The start event is taken (reset) when the worker wakes for it, so a start set while
+// the worker was still on its way to the wait is not lost.
 static DWORD RunWorker(HANDLE* events, const WCHAR* name, void (*job)()) {
   for (;;) {
-    ResetEvent(events[0]);
     DWORD rc = WaitForMultipleObjects(2, events, FALSE, INFINITE);
     if (rc == WAIT_OBJECT_0 + 1) {
       DebugLog(u"Quit: %s", name);
@@ -34,6 +35,7 @@ static DWORD RunWorker(HANDLE* events, const WCHAR* name, void (*job)()) {
       return 1;
     }
     if (rc == WAIT_OBJECT_0) {
+      ResetEvent(events[0]);
       DebugLog(u"Start: %s", name);
       job();
     }

@@ -4,7 +4,6 @@
 // changes the value-text surfaces, ClockImage and LastClockText / LastClock2Text.
 #include "value_texts.h"
 
-#include "later_pages.h"
 #include "sleep_timer_page.h"
 #include "settings_globals.h"
 #include "settings_timers.h"

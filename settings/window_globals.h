@@ -143,6 +143,7 @@ struct UiTextSet {
   WCHAR FullScreen[50], Thumbnail[50], Framed[50], Lock[50], Unlock[50], Normal[50], Glow[50];
   WCHAR Charging[50], Always[50], MuzoBT[50], OnlyLocked[50], Donate[50];
   WCHAR SaveTheme[20], LoadTheme[20], SavingTheme[50], LoadingTheme[50], InvalidTheme[50], CheckingTheme[50];
+  WCHAR BrokenTheme[50], LargeTheme[50], ThemeNotInstalled[50], ThemeNotSaved[50];
 };
 extern UiTextSet UiText;
 
@@ -203,3 +204,20 @@ extern HANDLE SaveThemeThread, LoadThemeThread;
 extern std::atomic<BYTE> SaveAbort, LoadAbort;
 extern std::atomic<BYTE> ThemePopupType;  // 0 none, 1 saving, 2 loading, 3 invalid theme
 extern std::atomic<double> ThemeProgress;
+// The popup's title: saving, checking a package, loading it.
+enum : BYTE { ThemeTitleSaving = 0, ThemeTitleChecking = 1, ThemeTitleLoading = 2 };
+extern std::atomic<BYTE> ThemeTitleKind;
+// Why a job stopped, shown in the popup's third line with ThemeFailureName (a package
+// entry or file); the worker writes the name before the kind.
+enum : BYTE { ThemeOk = 0, ThemeMissedFile, ThemeBrokenFile, ThemeTooLarge, ThemeNotInstalled, ThemeNotSaved };
+extern std::atomic<BYTE> ThemeFailure;
+extern WCHAR ThemeFailureName[MAX_PATH];
+
+// ---- theme page and popup (window thread) -----------------------------------------------------
+// The page's background with its title, the progress bar's two images, the popup's box
+// and button (two halves), the captions and the popup's three text lines.
+extern Surface ThemePageImage, TbarOnImg, TbarOffImg, PopupBoxImg, PopupButtonImg;
+extern Surface SaveThemeTextImg, LoadThemeTextImg, PopupCancelImg, PopupTitleImg, PopupLine2Img, PopupLine3Img;
+extern int32_t ThemeButtonX, SaveButtonY, LoadButtonY, ThemePopupX, ThemePopupY;
+extern int32_t ThemePopupButtonX, ThemePopupButtonY, ThemeBarX, ThemeBarY, PopupButtonHalf;
+extern BYTE ThemePopupAlpha;  // the popup's fade, 0..32

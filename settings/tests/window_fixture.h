@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "later_pages.h"
 #include "page_transitions.h"
 #include "password_pad.h"
 #include "sleep_timer_page.h"
