@@ -168,6 +168,8 @@ void DrawThemePage() {
 }
 
 void RenderThemePopupStart(const WCHAR* secondLine) {
+  // A package chosen while another screen is open still gets its popup.
+  if (!SurfaceHasPixels(PopupBoxImg)) LoadThemeGfx();
   RenderTitle();
   if (!RenderText(PopupLine2Img, Display, S(15), 700, kWhite, secondLine, DT_CENTER | DT_SINGLELINE,
                   PopupTextWidth(), RowHeight, 0, 0, 0, 0))

@@ -334,13 +334,16 @@ TEST_F(SettingsWindowTest, ThemeJobsEndOnTheWindowThread) {
   auto touch = [&](const char* name) { std::ofstream(HostFile(name)) << "x"; };
   auto exists = [&](const char* name) { return std::filesystem::exists(HostFile(name)); };
 
-  // A cancelled save leaves no half-written package; theme.reg never stays.
+  // A cancelled save leaves no half-written package and the saved one as it was;
+  // theme.reg never stays.
   touch("theme.tovi");
+  touch("theme.tovi.tmp");
   touch("theme.reg");
   SaveAbort = 1;
   ThemePopupType = 1;
   OnSettingsTimer(SettingsTimer::THEME_SAVED_TIMER);
-  EXPECT_FALSE(exists("theme.tovi"));
+  EXPECT_TRUE(exists("theme.tovi"));
+  EXPECT_FALSE(exists("theme.tovi.tmp"));
   EXPECT_FALSE(exists("theme.reg"));
   EXPECT_EQ(ThemePopupType, 0);
   EXPECT_EQ(ThemeProgress, 0.0);
