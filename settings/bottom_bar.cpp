@@ -57,7 +57,7 @@ bool BottomButtonActive(int button) {
       return SettingsScreen == PageScreen || SettingsScreen == SleepTimerScreen;
     case BottomSave:
     case BottomDefault:
-      return SettingsScreen == MenuScreen || SettingsScreen == PageScreen;
+      return (SettingsScreen == MenuScreen || SettingsScreen == PageScreen) && ThemePopupType == 0;
     case BottomExit:
       // Never while a theme is being put in place.
       return SettingsScreen != PasswordScreen && !ThemeLoadRunning();

@@ -1,5 +1,6 @@
 // Pen-down and pen-up by screen: the confirm bar takes every tap while it is up, the
-// bottom bar those at or below its top, the screen's own handlers the rest. Runs on the
+// bottom bar those at or below its top, an open theme popup the rest, else the screen's
+// own handlers. Runs on the
 // window thread; sets the pen-down point and time and PressedRow.
 #include "settings_input.h"
 
@@ -18,6 +19,12 @@ void HitTestDown(int x, int y) {
     return;
   }
   const bool onBar = y >= BarTop;
+  // The theme popup is modal over whatever screen it opened on.
+  if (ThemePopupType != 0 && !onBar && SettingsScreen != PasswordScreen) {
+    ThemePageDown(x, y);
+    PressedRow = kNoRow;
+    return;
+  }
   switch (SettingsScreen) {
     case MenuScreen:
       if (onBar) BottomBarDown(x, y);
@@ -49,6 +56,7 @@ void OnMenuTap(int x, int y) {
     return;
   }
   if (y >= BarTop) BottomBarUp(x, y);
+  else if (PopupButtonPressed) ThemePageTap(x, y);
   else MenuRowTap(x, y);
 }
 
@@ -59,6 +67,10 @@ void OnOptionTap(int x, int y) {
   }
   if (y >= BarTop) {
     BottomBarUp(x, y);
+    return;
+  }
+  if (PopupButtonPressed) {
+    ThemePageTap(x, y);
     return;
   }
   switch (SettingsScreen) {

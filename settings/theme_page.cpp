@@ -246,4 +246,5 @@ void ThemePageTap(int x, int y) {
     LoadAbort = 1;
     if (ThemePopupType == 3) ThemePopupType = 0;
   }
+  SaveThemePressed = LoadThemePressed = PopupButtonPressed = 0;
 }
