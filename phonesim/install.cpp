@@ -1,5 +1,6 @@
 // `phonesim install`: lays out the suite on the device, as its installer would:
-// \Program Files\Tovi\ with the four programs and the skin (gfx\), the device's own
+// \Program Files\Tovi\ with the four programs, the skin (gfx\) and its theme packages
+// (Themes\Default.tovi, Themes\Amber.tovi), the device's own
 // applications and sounds in \Windows\, and its pictures in \My Documents\My Pictures\.
 #include <dirent.h>
 #include <sys/stat.h>
@@ -146,6 +147,13 @@ int InstallCommand(const std::string& root) {
     ok &= CopyTree(gfx, tovi + "/gfx");
   } else {
     fprintf(stderr, "install: no skin for %s dpi at %s; gfx\\ left as it is\n", dpi.c_str(), gfx.c_str());
+  }
+  // The theme packages made from the default skin, for the theme chooser.
+  std::string themes = build + "/skin/themes-" + dpi;
+  if (IsDir(themes)) {
+    ok &= CopyTree(themes, tovi + "/Themes");
+  } else {
+    fprintf(stderr, "install: no theme packages for %s dpi at %s\n", dpi.c_str(), themes.c_str());
   }
   std::string media = build + "/device-media";
   if (IsDir(media)) {

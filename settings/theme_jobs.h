@@ -27,6 +27,11 @@ bool ThemeLoadRunning();
 // The jobs, on their workers' threads.
 void SaveThemeJob();
 void LoadThemeJob();
+// The load itself: the package at path put in place over the skin whose theme values are
+// current; true when it is. A failure is recorded for the popup (SetThemeFailure) and
+// leaves the skin folders and the values as they were.
+struct ThemeRegValues;
+bool LoadThemePackage(const WCHAR* path, const ThemeRegValues& current);
 
 // Shared by the jobs: "<program folder>\<name>".
 std::u16string ProgramPath(const std::u16string& name);

@@ -173,24 +173,25 @@ bool SwapSkin(const std::vector<Unpack>& items, const ThemeRegValues& values, co
 }
 
 // The values the theme sets, over the current ones for what it leaves out.
-ThemeRegValues Merged(const ThemeRegValues& theme) {
-  ThemeRegValues v = CurrentValues;
+ThemeRegValues Merged(const ThemeRegValues& theme, const ThemeRegValues& current) {
+  ThemeRegValues v = current;
   for (int i = 0; i < kThemeTextCount; i++)
     if (theme.hasText[i]) wcscpy_s(v.texts[i], PATH_TEXT_CAP, theme.texts[i]);
   return v;
 }
 
-// The whole load; true when the theme is in place. Every stop sets LoadAbort.
-bool RunLoad() {
+}  // namespace
+
+bool LoadThemePackage(const WCHAR* path, const ThemeRegValues& current) {
   const std::u16string stage = ProgramPath(kThemeStageName), backup = ProgramPath(kThemeBackupName);
   WCHAR fileName[MAX_PATH];
-  FileNameOf(LoadPath, fileName, MAX_PATH);
-  void* zip = ThemeZipOpen(LoadPath);
+  FileNameOf(path, fileName, MAX_PATH);
+  void* zip = ThemeZipOpen(path);
   DebugLog(u"LoadThemeEvent %d", zip ? 1 : 0);
   std::vector<ThemeZipEntry> entries;
   bool tooMany = false;
   if (!zip || !ThemeZipDirectory(zip, &entries, &tooMany)) {
-    LogPrint(u"Theme package refused (%s): %s", tooMany ? u"too many entries" : u"not a package", LoadPath);
+    LogPrint(u"Theme package refused (%s): %s", tooMany ? u"too many entries" : u"not a package", path);
     SetThemeFailure(tooMany ? ThemeTooLarge : ThemeBrokenFile, fileName);
     ThemeZipCloseReader(zip);
     return false;
@@ -249,7 +250,7 @@ bool RunLoad() {
     ThemeProgress = 80.0;
     std::vector<Move> journal;
     std::u16string failed;
-    ok = SwapSkin(items, Merged(theme), stage, backup, &journal, &failed);
+    ok = SwapSkin(items, Merged(theme, current), stage, backup, &journal, &failed);
     if (ok && !LoadThemeReg(theme)) {
       failed = u"theme.reg";
       ok = false;
@@ -268,8 +269,6 @@ bool RunLoad() {
   }
   return false;
 }
-
-}  // namespace
 
 std::u16string ProgramPath(const std::u16string& name) {
   std::u16string path = ProgramFolder;
@@ -325,7 +324,7 @@ void LoadThemeJob() {
   LoadAbort = 0;
   ThemePopupType = 2;
   ThemeProgress = 0.0;
-  if (!RunLoad()) LoadAbort = 1;
+  if (!LoadThemePackage(LoadPath, CurrentValues)) LoadAbort = 1;
   DebugLog(u"Theme loaded %d", (int)LoadAbort);
   LoadRunning = false;
   SetTimer(SettingsWnd, SettingsTimer::THEME_LOADED_TIMER, 0, nullptr);

@@ -1,8 +1,10 @@
 // tovi_skingen: draws the default skin into a gfx folder.
 //
-//   tovi_skingen --out DIR --scale 1|2 [--sheet FILE.png]
+//   tovi_skingen --out DIR --scale 1|2 [--sheet FILE.png] [--variant default|amber]
+//                [--package FILE.tovi]
 //
-// Scale 1 is the 96-dpi skin, 2 the 192-dpi one (every length doubled). The output
+// Scale 1 is the 96-dpi skin, 2 the 192-dpi one (every length doubled). The variant
+// chooses the accent colour (accent.h); --package also writes the drawn skin as a theme package. The output
 // depends on nothing but this program and the DejaVu fonts, so a rebuild gives the same
 // files. Every file of the manifest is drawn; a manifest entry without a painter, a
 // drawing error or a write failure ends the program with status 1, which fails the build.
@@ -23,7 +25,9 @@
 #include <jpeglib.h>
 
 #include "contact_sheet.h"
+#include "accent.h"
 #include "draw_kit.h"
+#include "theme_package.h"
 
 namespace fs = std::filesystem;
 using namespace skin;
@@ -100,23 +104,27 @@ bool WritePng(cairo_surface_t* s, const std::string& path) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: tovi_skingen --out DIR --scale 1|2 [--sheet FILE.png]\n");
+  std::fprintf(stderr,
+               "usage: tovi_skingen --out DIR --scale 1|2 [--sheet FILE.png] [--variant default|amber] "
+               "[--package FILE.tovi]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, sheet;
+  std::string out, sheet, variant = "default", package;
   int scale = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--out" && i + 1 < argc) out = argv[++i];
     else if (a == "--scale" && i + 1 < argc) scale = std::atoi(argv[++i]);
     else if (a == "--sheet" && i + 1 < argc) sheet = argv[++i];
+    else if (a == "--variant" && i + 1 < argc) variant = argv[++i];
+    else if (a == "--package" && i + 1 < argc) package = argv[++i];
     else return Usage();
   }
-  if (out.empty() || (scale != 1 && scale != 2)) return Usage();
+  if (out.empty() || (scale != 1 && scale != 2) || !KnownVariant(variant)) return Usage();
 
   PainterTable painters;
   AddLockPainters(painters);
@@ -150,6 +158,7 @@ int main(int argc, char** argv) {
     it->second(cr, e);
     cairo_status_t st = cairo_status(cr);
     cairo_destroy(cr);
+    ApplyVariant(s, variant);
     fs::path file = fs::path(out) / e.path;
     fs::create_directories(file.parent_path(), ec);
     bool ok = st == CAIRO_STATUS_SUCCESS;
@@ -177,6 +186,7 @@ int main(int argc, char** argv) {
     }
   }
   for (auto& i : items) cairo_surface_destroy(i.surface);
+  if (failures == 0 && !package.empty() && !WriteThemePackage(variant, out, package)) ++failures;
   if (failures) return 1;
   std::printf("skin: %zu images at scale %d in %s\n", Manifest().size(), scale, out.c_str());
   return 0;

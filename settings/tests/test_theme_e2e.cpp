@@ -172,4 +172,30 @@ TEST_F(ThemeE2E, BrokenAndExplodingPackagesLeaveTheSuiteAsItWas) {
   EXPECT_EQ(Pid("tovi.exe"), lock);
 }
 
+TEST_F(ThemeE2E, TheInstalledThemesLoadOutOfTheBox) {
+  StartSuite();
+  const std::string skins = testsupport::BinDir() + "/../skin/";
+  struct Case {
+    const char* package;
+    const char* drawn;
+    const char* clock;
+    int curtainAlpha;
+  } cases[] = {
+      {"Themes\\Amber.tovi", "amber-192", "clockD\\", 20},
+      {"Themes\\Default.tovi", "gfx-192", "clock\\", 15},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(std::filesystem::exists(Host(c.package))) << c.package;
+    const long pid = StartSettings();
+    LoadPackage(c.package);
+    EXPECT_TRUE(Exited(pid, 0, 30)) << SettingsLog();
+    for (const char* image : {"stonoff.png", "tbaron.png", "topbar.png"})
+      EXPECT_EQ(FileBytes(Gfx() + "/" + image), FileBytes(skins + c.drawn + "/" + image)) << c.package << " " << image;
+    EXPECT_EQ(GetText(RegValue::ClockPath), c.clock);
+    EXPECT_EQ(GetByte(RegValue::CurtainAlpha), c.curtainAlpha);
+    EXPECT_TRUE(dev().WaitForWindow("Tovi", "Tovi", 15)) << dev().EventsLog();
+    ASSERT_TRUE(Eventually([&] { return FindWindowW(kSettingsClass, kSettingsTitle) == nullptr; }));
+  }
+}
+
 }  // namespace
