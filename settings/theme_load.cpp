@@ -43,15 +43,25 @@ bool FolderExists(const std::u16string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Creates every missing folder of path below the program folder (path relative to it).
-bool MakeFolders(const std::u16string& root, const std::u16string& relative) {
+// The moves of a swap, so that a failed one can be undone in reverse; a move without a
+// target is a folder the swap created.
+struct Move {
+  std::u16string from, to;
+};
+
+// Creates every missing folder of the file path relative below root (each one recorded
+// in journal when given).
+bool MakeFolders(const std::u16string& root, const std::u16string& relative, std::vector<Move>* journal = nullptr) {
   std::u16string path = root;
   size_t start = 0;
   while (start < relative.size()) {
     size_t end = relative.find(u'\\', start);
     if (end == std::u16string::npos) break;  // the last part is the file
     path += u"\\" + relative.substr(start, end - start);
-    if (!FolderExists(path) && !CreateDirectoryW(path.c_str(), nullptr)) return false;
+    if (!FolderExists(path)) {
+      if (!CreateDirectoryW(path.c_str(), nullptr)) return false;
+      if (journal) journal->push_back({path, u""});
+    }
     start = end + 1;
   }
   return true;
@@ -115,10 +125,6 @@ bool ExtractTheme(void* zip, const std::vector<ThemeZipEntry>& entries, const st
   return true;
 }
 
-// The moves of a swap, so that a failed one can be undone in reverse.
-struct Move {
-  std::u16string from, to;
-};
 
 bool MoveRecorded(const std::u16string& from, const std::u16string& to, std::vector<Move>* journal) {
   if (!MoveFileW(from.c_str(), to.c_str())) return false;
@@ -127,7 +133,12 @@ bool MoveRecorded(const std::u16string& from, const std::u16string& to, std::vec
 }
 
 void UndoMoves(std::vector<Move>* journal) {
-  for (auto it = journal->rbegin(); it != journal->rend(); ++it) MoveFileW(it->to.c_str(), it->from.c_str());
+  for (auto it = journal->rbegin(); it != journal->rend(); ++it) {
+    if (it->to.empty())
+      RemoveDirectoryW(it->from.c_str());
+    else
+      MoveFileW(it->to.c_str(), it->from.c_str());
+  }
   journal->clear();
 }
 
@@ -166,7 +177,7 @@ bool SwapSkin(const std::vector<Unpack>& items, const ThemeRegValues& values, co
       }
     }
     *failed = relative;
-    if (!MakeFolders(ProgramPath(u""), relative) || !MoveRecorded(stage + u"\\" + relative, program + relative, journal))
+    if (!MakeFolders(ProgramPath(u""), relative, journal) || !MoveRecorded(stage + u"\\" + relative, program + relative, journal))
       return false;
   }
   return true;

@@ -137,12 +137,13 @@ TEST_F(ThemeJobTest, ASwapThatFailsHalfWayPutsTheOldSkinBack) {
   std::filesystem::create_directories(Gfx() + "/weather/blocker.png");
   const auto before = TreeHashes(Gfx());
   const std::string clock = ClockPath();
-  WritePackage("t.tovi", {{"gfx/weather/blocker.png", "new"}});
+  WritePackage("t.tovi", {{"gfx/brandnew/a.png", "new"}, {"gfx/weather/blocker.png", "new"}});
   Load("t.tovi");
   EXPECT_EQ(LoadAbort, 1);
   EXPECT_EQ(ThemeFailure, ThemeNotInstalled);
   EXPECT_EQ(Utf16ToUtf8(ThemeFailureName), "gfx\\weather\\blocker.png");
   EXPECT_EQ(TreeHashes(Gfx()), before);
+  EXPECT_FALSE(std::filesystem::exists(Gfx() + "/brandnew"));  // a folder the swap made goes too
   EXPECT_EQ(ClockPath(), clock);
   EXPECT_FALSE(std::filesystem::exists(HostFile("ThemeBackup")));
 }
