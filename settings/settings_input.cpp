@@ -1,7 +1,7 @@
 // Pen-down and pen-up by screen: the confirm bar takes every tap while it is up, the
 // bottom bar those at or below its top, an open theme popup the rest, else the screen's
-// own handlers. Runs on the
-// window thread; sets the pen-down point and time and PressedRow.
+// own handlers. Runs on the window thread; sets the pen-down point and time and
+// PressedRow.
 #include "settings_input.h"
 
 #include "bottom_bar.h"
