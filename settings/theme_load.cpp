@@ -170,14 +170,13 @@ bool SwapSkin(const std::vector<Unpack>& items, const ThemeRegValues& values, co
     if (u.name == u"theme.reg") continue;
     const std::u16string relative = WithBackslashes(u.name);
     const DWORD there = GetFileAttributesW((program + relative).c_str());
-    if (there != INVALID_FILE_ATTRIBUTES) {
-      if ((there & FILE_ATTRIBUTE_DIRECTORY) || !moveAside(relative)) {
-        *failed = relative;
-        return false;
-      }
+    if (there != INVALID_FILE_ATTRIBUTES && ((there & FILE_ATTRIBUTE_DIRECTORY) || !moveAside(relative))) {
+      *failed = relative;
+      return false;
     }
     *failed = relative;
-    if (!MakeFolders(ProgramPath(u""), relative, journal) || !MoveRecorded(stage + u"\\" + relative, program + relative, journal))
+    if (!MakeFolders(ProgramPath(u""), relative, journal) ||
+        !MoveRecorded(stage + u"\\" + relative, program + relative, journal))
       return false;
   }
   return true;

@@ -112,7 +112,8 @@ void StretchPopupBox(int height) {
 }
 
 void LoadThemeGfx() {
-  if (LoadGfxFile(ScratchSurface, u"stbg.png")) ScaleSurface(ThemePageImage, Display, ScratchSurface, ScreenWidth, ScreenHeight, 1, 0);
+  if (LoadGfxFile(ScratchSurface, u"stbg.png"))
+    ScaleSurface(ThemePageImage, Display, ScratchSurface, ScreenWidth, ScreenHeight, 1, 0);
   DrawTitle(ThemePageImage, OptionTable.pages[kThemePage].title, 16, 0, S(19));
   LoadGfxFile(DonateButtonImg, u"buttonG.png");
   DonateButtonWidth = DonateButtonImg.width / 2;

@@ -99,7 +99,8 @@ void* ThemeZipCreate(const WCHAR* path) {
 }
 
 bool ThemeZipAddFile(void* zip, const WCHAR* source, const WCHAR* entryName) {
-  HANDLE in = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE in =
+      CreateFileW(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (in == INVALID_HANDLE_VALUE || !in) return false;
   std::u16string name = entryName;
   for (char16_t& c : name)

@@ -136,7 +136,8 @@ TEST_F(ThemeFilesTest, ThemeRegReadsBackWhatWasWritten) {
             "\"TopmostCurtain\"=hex:00\r\n\"TopCurtain\"=hex:01\r\n\"BottomCurtain\"=hex:01\r\n"
             "\"CurtainAlpha\"=hex:1a\r\n\"TextShadow\"=hex:01\r\n\"AppointmentLine\"=hex:02\r\n"
             "\"AlignAppointment\"=hex:00\r\n\"LockSound\"=\"\\Windows\\Alarm1.wav\"\r\n"
-            "\"UnlockSound\"=\"\\Storage Card\\Sounds\\a very long folder name for sounds\\and another one\\unlock.wav\"\r\n");
+            "\"UnlockSound\"=\"\\Storage Card\\Sounds\\a very long folder name for sounds\\and another one"
+            "\\unlock.wav\"\r\n");
 
   ThemeRegValues read;
   ASSERT_TRUE(ReadThemeReg(u"\\Program Files\\Tovi\\theme.reg", &read));
