@@ -87,7 +87,8 @@ TEST_F(BrowserE2E, SoundChosenFromTheListBecomesTheLockSound) {
 }
 
 TEST_F(BrowserE2E, ThemeChosenReachesTheSettingsProgram) {
-  Put("Night.tovi", {'P', 'K', 3, 4}, "\\Program Files\\Tovi\\Themes\\");
+  // Beside the installed themes (Amber, Default), first in the list by its name.
+  Put("A Night.tovi", {'P', 'K', 3, 4}, "\\Program Files\\Tovi\\Themes\\");
   Recorder settings(kSettingsTitle);
   StartAsSettingsDo(u"\\Program Files\\Tovi\\*.tovi");
   size_t at = 0;
@@ -95,10 +96,10 @@ TEST_F(BrowserE2E, ThemeChosenReachesTheSettingsProgram) {
   ASSERT_TRUE(WaitForeground("ToviC"));
   ASSERT_TRUE(LogNext(&at, "slid in"));  // a press during the opening slide is no tap
   Press(240, RowY(0));
-  ASSERT_TRUE(LogNext(&at, "media row 0 \\Program Files\\Tovi\\Themes\\Night.tovi")) << Log().substr(at);
+  ASSERT_TRUE(LogNext(&at, "media row 0 \\Program Files\\Tovi\\Themes\\A Night.tovi")) << Log().substr(at);
   Press(kOkX, kButtonY);
   ASSERT_TRUE(settings.WaitFor(WM_LoadTheme));
-  EXPECT_EQ(Value(RegValue::LoadTheme), u"\\Program Files\\Tovi\\Themes\\Night.tovi");
+  EXPECT_EQ(Value(RegValue::LoadTheme), u"\\Program Files\\Tovi\\Themes\\A Night.tovi");
   EXPECT_TRUE(LogNext(&at, "Hidden"));
   EXPECT_TRUE(WaitForeground("ToviSettings"));
 }

@@ -110,6 +110,7 @@ TEST(SkinCodeNames, EveryNamedImageIsInTheSkin) {
       if (p.extension() != ".cpp" && p.extension() != ".h") continue;
       if (p.generic_string().find("/tests/") != std::string::npos) continue;
       if (p.generic_string().find("/bench/") != std::string::npos) continue;
+      if (p.generic_string().find("/fuzz/") != std::string::npos) continue;  // fixtures of their own
       std::ifstream in(p);
       std::stringstream buf;
       buf << in.rdbuf();
