@@ -82,22 +82,33 @@ void DialNumber(WPARAM w) {
   MakePhoneCall(number);
 }
 
+// A power-off program that is missing or does not start: a line and a box.
+void ShutDownFailed(const WCHAR* format, const WCHAR* path) {
+  // The lock screen waits on WM_ShutDown: answer it before the box holds this thread.
+  if (InSendMessage()) ReplyMessage(0);
+  WCHAR text[MAX_PATH + 64];
+  swprintf(text, MAX_PATH + 64, format, path);
+  LogPrint(u"ShutDownEXE failed: %s", path);
+  MessageBoxW(nullptr, text, kVigil2Title, MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 void ShutDown() {
   WCHAR path[MAX_PATH] = {0};
   if (FAILED(RegistryGetString(HKEY_CURRENT_USER, RegKey::Tovi, RegValue::ShutDownEXE, path, MAX_PATH)) || !path[0])
     return;
-  if (!FileExists(path)) return;
+  if (!FileExists(path)) return ShutDownFailed(u"Power-off program not found:\n%s", path);
   Locked = 0;
   UnSCManila();
   UnSCDesktop();
   RestoreReminderOption();
   CurrentLineClose();
   AGENT_DEBUG(u"Shut Down");
+  // The program itself, started directly: the setting names a program, never a command line.
   PROCESS_INFORMATION pi = {};
-  if (CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi)) {
-    if (pi.hThread && pi.hThread != pi.hProcess) CloseHandle(pi.hThread);
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-  }
+  if (!CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi))
+    return ShutDownFailed(u"Power-off program could not be started:\n%s", path);
+  if (pi.hThread && pi.hThread != pi.hProcess) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
   Sleep(500);
 }
 

@@ -5,11 +5,6 @@
 // One line per call, always written: what would have run here.
 #define NOT_STARTED(what) LogPrint(u"%s: not started", u"" what)
 
-std::vector<std::u16string> EmergencyNumbers() {
-  NOT_STARTED("EmergencyNumbers");
-  return {};
-}
-
 void RegisterSNAPI() {
   NOT_STARTED("RegisterSNAPI");
 }

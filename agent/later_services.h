@@ -15,8 +15,8 @@
 #include "apt_export.h"
 #include "caller_names.h"
 #include "phone_line.h"
-// The shell's emergency numbers (its export by ordinal 128).
-std::vector<std::u16string> EmergencyNumbers();
+// The shell's emergency numbers: emergency_numbers.h.
+#include "emergency_numbers.h"
 
 // Message export and actions: msg_export.h.
 #include "msg_export.h"

@@ -13,8 +13,6 @@
 bool TouchMusicPanel();      // the music panel's buttons and volume bar
 #include "unread_icons.h"  // the unread icon row
 void TouchCallButtons();     // the call screen's buttons without slide to answer
-bool TouchShutDownCancel();  // the power-off screen's cancel button
-void ShutDownReleased();
 
 // Layout, wallpaper, transitions, texts.
 void LayoutScreen();
@@ -72,53 +70,22 @@ void LoadPasswordGfx();
 void LoadPasswordKeysGfx();
 void UnloadPasswordGfx();
 void LeavePad(bool fade, bool fast);
-void UnloadECGfx();
-void HangUpEC();
-void Emergency2Password();       // back from the emergency-call pad to the password pad
-void DialEC();                   // dials the typed number when it is an emergency number
-void ECAppendKey(int keyValue);  // 0..9, 10 star, 11 pound, or VK_TSTAR / VK_TPOUND
-void ECBackspace(bool clearAll);
-void LoadECEndButton();   // "buttonR.png" with its caption
-void LoadECDialButton();  // "buttonB.png"
+// The emergency-call pad: emergency_pad.h.
+#include "emergency_pad.h"
 void DrawPadStatus(const WCHAR* text);
-void UnloadPadStatus();
-void FormatDuration(DWORD seconds, WCHAR* buffer, int size);
 
 // Popups: popup.h.
 #include "popup.h"
 
-// Overlays, power-off screen, busy-SMS prompt.
-// The volume overlays' level and ringer changes that their keys and controls call.
-void SystemVolumeUp(DWORD current, DWORD step);
-void SystemVolumeDown(DWORD current, DWORD step);
-void InCallVolumeUp(DWORD current, DWORD step);
-void InCallVolumeDown(DWORD current, DWORD step);
-void SetSystemVolume(DWORD value);
-void SetRingVolume(DWORD level);
-void SetInCallVolume(DWORD value);
-DWORD GetInCallVolume();
-void ToggleVibrate();
-void ToggleSilent();
-void PlayRingSample();
-void SendBusySms();  // the prompt's Send button
-void StartVolumeControl();
-void VolumeControl2Normal();
-void DragVolumeControl(int x, int y);
-void DragInCallVolume(int x, int y);
-void StartShutDown();
-void ShutDown2Normal(bool noAnimation);
-bool LoadPtGfx(BYTE state);
-void UnloadPtGfx(bool restoreWallpaper);
-void Pt2Normal();
-void DrawPtButtons(int alpha);  // the prompt's buttons on the popup layer
+// Overlays, power-off screen, busy-SMS prompt: volume_control.h, shut_down.h, busy_sms.h.
+#include "busy_sms.h"
+#include "shut_down.h"
+#include "volume_control.h"
 
 // Drawing entries of those screens, called by the frame (frame_render.h).
 void DrawCallScreen(int alpha);
-void DrawVolumeControl();
-void DrawInCallVolume();
 void DrawPadScreen(int padX, int widgetAlpha, int wallpaperAlpha);
 void DrawPasswordPad(int padX, int y, int alpha, int keyAlpha);
-void DrawShutDown(int alpha);
 void DrawMusicPanel(int alpha);
 void DrawLastCall(int alpha);
 void RenderCallCaptions(const WCHAR* slideText, const WCHAR* answerText, const WCHAR* ignoreText);

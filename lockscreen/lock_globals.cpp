@@ -141,4 +141,11 @@ WCHAR Wallpaper[MAX_PATH], WallpaperL[MAX_PATH];
 WCHAR ClockPath[30], ClockPath1[30], Clock2Path[30];
 BYTE PasswordLock = 0;
 
+HWND PrevForegroundWnd = nullptr;
+HPHONEAPP InCallPhoneApp = 0;
+HPHONE InCallPhone = 0;
+DWORD HookSwitchDev = PHONEHOOKSWITCHDEV_HANDSET;
+int PowerButtonY = 0, PowerButtonW = 0;
+int PtButtonGap = 0;
+
 static const bool BuiltInSettingsReady = (SetBuiltInSettings(), true);

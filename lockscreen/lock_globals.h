@@ -202,3 +202,12 @@ extern WCHAR Wallpaper[MAX_PATH], WallpaperL[MAX_PATH];
 extern WCHAR ClockPath[30], ClockPath1[30], Clock2Path[30];
 // Read where it is used (the password check), not by the settings reader.
 extern BYTE PasswordLock;
+
+// ---- overlays: volume, power-off, busy-SMS prompt -------------------------------------------
+// The window that was in front when an overlay opened over it; it gets the front back.
+extern HWND PrevForegroundWnd;
+extern HPHONEAPP InCallPhoneApp;
+extern HPHONE InCallPhone;  // phone device 0 while the in-call overlay is up, else 0
+extern DWORD HookSwitchDev;
+extern int PowerButtonY, PowerButtonW;
+extern int PtButtonGap;

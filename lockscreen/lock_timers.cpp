@@ -217,15 +217,7 @@ void OnLockTimer(UINT_PTR id) {
       break;
     case PT_TIMEOUT_TIMER:
       KillTimer(LockWnd, id);
-      if (ScreenState == ScreenPtOverApp) {
-        UnloadPtGfx(true);
-        KillAllTimer(1);
-        ShowWindow(LockWnd, SW_HIDE);
-        ScreenState = ScreenNormal;
-      } else if (ScreenState == ScreenPt) {
-        SetOffLCD(OffLCD, ACOffLCD);
-        ScreenState = ScreenNormal;
-      }
+      PtTimeout();
       break;
     case NOTIFY_TIMER:
       OnNotifyTimer();

@@ -10,3 +10,6 @@ BYTE PadLabelAlpha = 0;
 BYTE WrongShown = 0;
 BYTE WrongTintAlpha = 0;
 PinRecord PadSavedPassword = {};
+WCHAR ECNumber[kECNumberSize] = {0};
+int ECFontSize = 0;
+BYTE ECNumberAlpha = 0;

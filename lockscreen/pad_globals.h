@@ -32,3 +32,12 @@ extern BYTE WrongTintAlpha;
 
 // The PIN record the pad checks against, read when the pad opens and wiped when it closes.
 extern PinRecord PadSavedPassword;
+
+// ---- the emergency-call pad ---------------------------------------------------------------
+// EmergencyCallState, ECDialRequested, ECHangUpSent, ECButtonAlpha, ECSeconds and the status
+// flags are the shell's (lock_globals.h): the agent's call messages and the pad's touch
+// targets change them. BackwardPressed (lock_globals.h) holds the number's back button.
+constexpr int kECNumberSize = 50;  // at most 49 characters: '0'..'9', '*', '#'
+extern WCHAR ECNumber[kECNumberSize];
+extern int ECFontSize;
+extern BYTE ECNumberAlpha;

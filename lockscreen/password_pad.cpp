@@ -5,7 +5,7 @@
 
 #include "animations.h"
 #include "clock_date.h"
-#include "emergency_entry.h"
+#include "emergency_pad.h"
 #include "frame_render.h"
 #include "later_screens.h"
 #include "lock_globals.h"
@@ -142,8 +142,7 @@ static void RenderKeyLabel(Surface& slot, int fontHeight, const WCHAR* text, UIN
              TextShadowFlags[0], TextShadowFlags[1]);
 }
 
-// The labels of the special keys, in the slots the key values name.
-static void LoadSpecialKeyLabels() {
+void LoadSpecialKeyLabels() {
   RenderKeyLabel(GlyphSlots[kPadKeyEmergency], LabelFontHeight, Texts.s_Emergency, DT_CENTER | DT_WORDBREAK,
                  PwKeyImg.width - S(6), PwKeyImg.height);
   RenderKeyLabel(GlyphSlots[kPadKeyCancel], LabelFontHeight, Texts.s_Cancel, DT_SINGLELINE, 0, 0);

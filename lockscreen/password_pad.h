@@ -65,6 +65,8 @@ void LoadPasswordGfx();
 // the pad loads and after every rotation while it is up.
 void LayoutPasswordPad();
 void LoadPasswordKeysGfx();
+// The labels of the emergency and cancel keys, in the slots their key values name.
+void LoadSpecialKeyLabels();
 void UnloadPasswordGfx();
 void ClearPasswordEntry();
 void PasswordKey(BYTE keyValue);

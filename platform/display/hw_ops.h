@@ -38,6 +38,11 @@ constexpr Op OpSoundSetVolume = Op(0x0904);  // volume -> ok
 constexpr Op OpSoundLed = Op(0x0905);        // led offOnBlink total on off -> ok
 constexpr Op OpShellFullScreen = Op(0x0906); // hwnd state -> error (0 ok)
 constexpr Op OpSoundAttachPlayer = Op(0x0907);  // the desktop window's audio wants the sounds -> ok
+constexpr Op OpSoundProfileGet = Op(0x0909);  // -> u32 type
+constexpr Op OpSoundProfileSet = Op(0x090A);  // u32 type -> ok
+constexpr Op OpSoundCtl = Op(0x090B);         // `phonesim ctl sound ...`: u32 argc, argc x str8 -> i32 rc, str8 text
+constexpr Op OpShellEmergencyList = Op(0x090C);  // -> u32 n, n x text
+constexpr Op OpShellEmergencyCtl = Op(0x090D);   // `phonesim ctl emergency ...`: as OpSoundCtl
 // daemon -> the desktop window
 constexpr Op OpPushSoundPlay = Op(0x0980);   // str8 hostPath (empty: stop) loop
 

@@ -103,3 +103,13 @@ HRESULT CLSIDFromString(LPCWSTR text, CLSID* clsid);
 // The braced form of a guid, upper-case hex, into out (39 characters with the
 // terminator); returns the characters written with the terminator, 0 when cch is short.
 int StringFromGUID2(REFGUID guid, LPWSTR out, int cch);
+
+// ---- emergency numbers ----
+// The numbers the phone dials without unlocking, as the shell's export by ordinal 128
+// gives them: buffer (cch characters) is filled with the numbers one after another, each
+// ended by a NUL, the list ended by an empty entry. Returns 0, or ERROR_INSUFFICIENT_BUFFER
+// when the list does not fit (the buffer then holds an empty list), ERROR_INVALID_PARAMETER
+// without a buffer. phonesim keeps the list ("112", "911" and "08" unless
+// `phonesim ctl emergency set` changed it).
+#define SHELL_EMERGENCY_LIST_ORDINAL 128
+DWORD SHGetEmergencyNumbers(LPWSTR buffer, DWORD cch);

@@ -80,3 +80,27 @@ BOOL NLedGetDeviceInfo(UINT infoId, void* output);
 // deviceId NLED_SETTINGS_INFO_ID with a NLED_SETTINGS_INFO: turns that LED on, off or
 // blinking (the vibrator vibrates while on).
 BOOL NLedSetDevice(UINT deviceId, void* input);
+
+// ---- the sound profile ----
+// The ring profile of the phone: sound on, vibrate or none. phonesim keeps it as the
+// shell's state value HKCU "ControlPanel\Notifications\ShellOverrides" "Mode" (0 ring,
+// 1 vibrate, 2 silent), so a change reaches every program that watches the ringer, and
+// records each change in events.log; `phonesim ctl sound profile` shows it.
+typedef enum { SND_EVENT_ALL = 0, SND_EVENT_CALL = 1 } SND_EVENT;
+typedef enum {
+  SND_SOUNDTYPE_ON = 0,
+  SND_SOUNDTYPE_FILE = 1,
+  SND_SOUNDTYPE_VIBRATE = 2,
+  SND_SOUNDTYPE_NONE = 3,
+} SND_SOUNDTYPE;
+
+struct SNDFILEINFO {
+  WCHAR szPathName[MAX_PATH];
+  WCHAR szDisplayName[MAX_PATH];
+  SND_SOUNDTYPE sstType;
+};
+
+// Only SND_EVENT_ALL is kept (E_INVALIDARG for another event or a null record). The
+// profile's names are empty; a file type counts as on.
+HRESULT SndGetSound(SND_EVENT event, SNDFILEINFO* info);
+HRESULT SndSetSound(SND_EVENT event, const SNDFILEINFO* info, BOOL suppressUI);

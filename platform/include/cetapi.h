@@ -400,3 +400,112 @@ MMRESULT waveOutWrite(HWAVEOUT hwo, LPWAVEHDR header, UINT size);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR header, UINT size);
 MMRESULT waveOutReset(HWAVEOUT hwo);
 MMRESULT waveOutClose(HWAVEOUT hwo);
+
+// ---- TAPI: the phone device ----
+// Device 0 is the phone's audio: the handset, the speaker and the headset, each with a
+// hook-switch mode, a volume and a gain (0 .. 0xFFFF), kept by phonesim and recorded in
+// events.log when they change. Nothing is pushed to the program: the event option of
+// phoneInitializeEx is accepted and its event is never set.
+typedef DWORD HPHONEAPP;
+typedef DWORD HPHONE;
+typedef HPHONEAPP* LPHPHONEAPP;
+typedef HPHONE* LPHPHONE;
+typedef void(CALLBACK* PHONECALLBACK)(DWORD hDevice, DWORD dwMessage, DWORD_PTR dwInstance, DWORD_PTR dwParam1,
+                                      DWORD_PTR dwParam2, DWORD_PTR dwParam3);
+
+#define PHONEINITIALIZEEXOPTION_USEHIDDENWINDOW 0x00000001
+#define PHONEINITIALIZEEXOPTION_USEEVENT 0x00000002
+#define PHONEINITIALIZEEXOPTION_USECOMPLETIONPORT 0x00000003
+
+#define PHONEPRIVILEGE_MONITOR 0x00000001
+#define PHONEPRIVILEGE_OWNER 0x00000002
+
+#define PHONEHOOKSWITCHDEV_HANDSET 0x00000001
+#define PHONEHOOKSWITCHDEV_SPEAKER 0x00000002
+#define PHONEHOOKSWITCHDEV_HEADSET 0x00000004
+
+#define PHONEHOOKSWITCHMODE_ONHOOK 0x00000001
+#define PHONEHOOKSWITCHMODE_MIC 0x00000002
+#define PHONEHOOKSWITCHMODE_SPEAKER 0x00000004
+#define PHONEHOOKSWITCHMODE_MICSPEAKER 0x00000008
+
+#define PHONEERR_ALLOCATED ((LONG)0x90000001)
+#define PHONEERR_BADDEVICEID ((LONG)0x90000002)
+#define PHONEERR_INCOMPATIBLEAPIVERSION ((LONG)0x90000003)
+#define PHONEERR_INVALAPPHANDLE ((LONG)0x90000007)
+#define PHONEERR_INVALHOOKSWITCHDEV ((LONG)0x9000000F)
+#define PHONEERR_INVALPARAM ((LONG)0x90000018)
+#define PHONEERR_INVALPHONEHANDLE ((LONG)0x90000019)
+#define PHONEERR_INVALPOINTER ((LONG)0x9000001B)
+#define PHONEERR_INVALPRIVILEGE ((LONG)0x9000001C)
+#define PHONEERR_NODEVICE ((LONG)0x90000020)
+#define PHONEERR_NODRIVER ((LONG)0x90000021)
+#define PHONEERR_RESOURCEUNAVAIL ((LONG)0x9000002A)
+#define PHONEERR_STRUCTURETOOSMALL ((LONG)0x9000002B)
+
+struct PHONEINITIALIZEEXPARAMS {
+  DWORD dwTotalSize;
+  DWORD dwNeededSize;
+  DWORD dwUsedSize;
+  DWORD dwOptions;
+  union {
+    HANDLE hEvent;
+    HANDLE hCompletionPort;
+  } Handles;
+  DWORD dwCompletionKey;
+};
+typedef PHONEINITIALIZEEXPARAMS* LPPHONEINITIALIZEEXPARAMS;
+// The record's size on the device (what its programs pass in dwTotalSize).
+#define PHONEINITIALIZEEXPARAMS_DEVICE_SIZE 24
+
+typedef LINEEXTENSIONID PHONEEXTENSIONID;
+typedef PHONEEXTENSIONID* LPPHONEEXTENSIONID;
+
+// The fixed part; a caller may pass a larger record (dwTotalSize), the rest is left.
+struct PHONESTATUS {
+  DWORD dwTotalSize;
+  DWORD dwNeededSize;
+  DWORD dwUsedSize;
+  DWORD dwStatusFlags;
+  DWORD dwNumOwners;
+  DWORD dwNumMonitors;
+  DWORD dwRingMode;
+  DWORD dwRingVolume;
+  DWORD dwHandsetHookSwitchMode;
+  DWORD dwHandsetVolume;
+  DWORD dwHandsetGain;
+  DWORD dwSpeakerHookSwitchMode;
+  DWORD dwSpeakerVolume;
+  DWORD dwSpeakerGain;
+  DWORD dwHeadsetHookSwitchMode;
+  DWORD dwHeadsetVolume;
+  DWORD dwHeadsetGain;
+  DWORD dwDisplaySize;
+  DWORD dwDisplayOffset;
+  DWORD dwLampModesSize;
+  DWORD dwLampModesOffset;
+  DWORD dwOwnerNameSize;
+  DWORD dwOwnerNameOffset;
+  DWORD dwDevSpecificSize;
+  DWORD dwDevSpecificOffset;
+  DWORD dwPhoneFeatures;
+};
+typedef PHONESTATUS* LPPHONESTATUS;
+
+// apiVersion: in, the highest version the caller knows (0x20000 here); out, the one used.
+// Only the event option is taken (PHONEERR_INVALPARAM for the others).
+LONG phoneInitializeEx(LPHPHONEAPP phoneApp, HINSTANCE instance, PHONECALLBACK callback, LPCWSTR appName,
+                       LPDWORD numDevs, LPDWORD apiVersion, LPPHONEINITIALIZEEXPARAMS params);
+LONG phoneShutdown(HPHONEAPP phoneApp);
+LONG phoneNegotiateAPIVersion(HPHONEAPP phoneApp, DWORD deviceId, DWORD lowVersion, DWORD highVersion,
+                              LPDWORD apiVersion, LPPHONEEXTENSIONID extensionId);
+// PHONEERR_RESOURCEUNAVAIL while the device refuses to open (`phonesim ctl phonedev fail`).
+LONG phoneOpen(HPHONEAPP phoneApp, DWORD deviceId, LPHPHONE phone, DWORD apiVersion, DWORD extVersion,
+               DWORD_PTR callbackInstance, DWORD privilege);
+LONG phoneClose(HPHONE phone);
+LONG phoneGetStatus(HPHONE phone, LPPHONESTATUS status);
+// hookSwitchDev is exactly one of PHONEHOOKSWITCHDEV_*.
+LONG phoneGetVolume(HPHONE phone, DWORD hookSwitchDev, LPDWORD volume);
+LONG phoneSetVolume(HPHONE phone, DWORD hookSwitchDev, DWORD volume);
+LONG phoneGetGain(HPHONE phone, DWORD hookSwitchDev, LPDWORD gain);
+LONG phoneSetGain(HPHONE phone, DWORD hookSwitchDev, DWORD gain);

@@ -31,6 +31,14 @@ constexpr Op OpPhoneAttach = Op(0x0A30);   // -> u8 ok
 // `phonesim ctl call|sim ...`
 constexpr Op OpCallCtl = Op(0x0A40);       // u32 argc, argc x str8 -> i32 rc, str8 text
 constexpr Op OpSimCtl = Op(0x0A41);        // u32 argc, argc x str8 -> i32 rc, str8 text
+// The phone device (handset, speaker, headset)
+constexpr Op OpPhoneOpen = Op(0x0A50);     // u32 dev, u32 privilege -> i32 err, u32 phone
+constexpr Op OpPhoneClose = Op(0x0A51);    // u32 phone -> i32 err
+constexpr Op OpPhoneStatus = Op(0x0A52);   // u32 phone -> i32 err, then per device (handset, speaker, headset):
+                                           //   u32 mode, u32 volume, u32 gain; u32 owners, u32 monitors
+constexpr Op OpPhoneLevel = Op(0x0A53);    // u32 phone, u8 set, u8 gain, u32 hookSwitchDev, u32 value
+                                           //   -> i32 err, u32 value
+constexpr Op OpPhoneCtl = Op(0x0A54);      // `phonesim ctl phonedev ...`: u32 argc, argc x str8 -> i32 rc, str8 text
 // Pushes
 constexpr Op OpPushLineEvent = Op(0x0A80); // u32 line, u32 hDevice, u32 msg, u64 p1, u64 p2, u64 p3
 constexpr Op OpPushSimNotify = Op(0x0A81); // u32 code, u32 index
