@@ -74,7 +74,9 @@ bool LoadPtGfx(BYTE state) {
   } else {
     PopupAlpha = 2;
   }
-  DebugLog(u"Pt %d at %d,%d %dx%d", state, PopupX, PopupY, BoxImg.width, BoxImg.height);
+  DebugLog(u"Pt %d at %d,%d %dx%d send %d cancel %d buttons %d %dx%d", state, PopupX, PopupY, BoxImg.width,
+           BoxImg.height, PopupX + PtButtonGap, PopupX + 2 * PtButtonGap + ButtonFrameW,
+           PopupY + BoxImg.height - ButtonImg.height - S(6), ButtonFrameW, ButtonImg.height);
   SetSystemPowerState(nullptr, POWER_STATE_ON, 0);
   SetTimer(LockWnd, PT_TIMEOUT_TIMER, kPromptMs, nullptr);
   return true;

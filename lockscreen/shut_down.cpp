@@ -69,6 +69,7 @@ void StartShutDown() {
              RGB(200, 200, 200), 0, 0);
   LayoutSliderBand();  // the slider at the top while this screen is up
   PowerButtonY = sysHeight - S(47);
+  DebugLog(u"ShutDown cancel %d,%d %dx%d", SliderTrackX, PowerButtonY, PowerButtonW, ActionButtonImg.height);
   Slider.KnobX = Slider.SliderStartX;
   SetSliderText(Texts.s_OffaText[0] ? Texts.s_OffaText : u"slide to power off");
   CentreSliderCaption();

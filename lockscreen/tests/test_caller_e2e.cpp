@@ -214,7 +214,7 @@ TEST_F(CallerE2E, IgnoredKnownCallerHandsTheBusySmsOn) {
   PostMessageW(FindWindowW(kToviClass, kToviTitle), WM_EndCaller, 0, 0);
   EXPECT_TRUE(LogHas("EndCaller: 0 R=1")) << ToviLog();
   // 1.5 s later the prompt is opened over the application in front.
-  EXPECT_TRUE(LogHas("LoadPtGfx", 10)) << ToviLog();
+  EXPECT_TRUE(LogHas("Pt 10 at ", 10)) << ToviLog();
 }
 
 TEST_F(CallerE2E, CallEndedWhileLockedReturnsToTheLockScreen) {

@@ -19,8 +19,12 @@ HRESULT SndGetSound(SND_EVENT event, SNDFILEINFO* info) {
 
 HRESULT SndSetSound(SND_EVENT event, const SNDFILEINFO* info, BOOL) {
   if (event != SND_EVENT_ALL || !info) return E_INVALIDARG;
-  if (info->sstType < SND_SOUNDTYPE_ON || info->sstType > SND_SOUNDTYPE_NONE) return E_INVALIDARG;
-  uint32_t type = info->sstType == SND_SOUNDTYPE_FILE ? (uint32_t)SND_SOUNDTYPE_ON : (uint32_t)info->sstType;
+  // The caller's record may hold any number there: read it as one.
+  uint32_t type = 0;
+  static_assert(sizeof info->sstType == sizeof type, "the sound type is 32 bits");
+  memcpy(&type, &info->sstType, sizeof type);
+  if (type > SND_SOUNDTYPE_NONE) return E_INVALIDARG;
+  if (type == SND_SOUNDTYPE_FILE) type = SND_SOUNDTYPE_ON;
   wire::Writer w;
   w.u32(type);
   std::vector<uint8_t> reply;
