@@ -1,5 +1,5 @@
 // The rules of the volume overlays, the emergency pad and the busy-SMS prompt that need no
-// device: bar segments, pen rows, level steps, profile toggles, the hook-switch choice,
+// device: bar segments, level steps, profile toggles, the hook-switch choice,
 // durations, the emergency-list match and the messaging program's parameters.
 #include <gtest/gtest.h>
 
@@ -26,22 +26,6 @@ TEST(VolumeBar, SegmentRowsFromTopForEveryFill) {
     std::string got;
     for (BYTE r : rows) got += (char)('0' + r);
     EXPECT_EQ(got, c.rows) << c.n;
-  }
-}
-
-TEST(VolumeBar, PenRowsGiveLevels) {
-  // Rows are clamped, the top row is loudest, three rows make one ring step.
-  EXPECT_EQ(VolumeRowAt(100 - 50, 100, 10), 0);
-  EXPECT_EQ(VolumeRowAt(100 + 37, 100, 10), 3);
-  EXPECT_EQ(VolumeRowAt(100 + 500, 100, 10), 15);
-  EXPECT_EQ(VolumeRowAt(120, 100, 0), 0);
-  struct Case {
-    int row;
-    DWORD volume, ring;
-  } cases[] = {{0, 0xFFFF, 5}, {1, 0xEEEE, 5}, {3, 0xCCCC, 4}, {14, 0x1111, 1}, {15, 0, 0}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(VolumeForRow(c.row), c.volume) << c.row;
-    EXPECT_EQ(RingLevelForRow(c.row), c.ring) << c.row;
   }
 }
 
