@@ -40,18 +40,10 @@ std::u16string BusySmsCommandLine(const WCHAR* number, const WCHAR* body) {
 
 // ---- loading ---------------------------------------------------------------------------------
 
-static void LoadPtImage(Surface& surface, const WCHAR* name) {
-  swprintf(PathBuf, MAX_PATH, u"%s\\gfx\\%s", InstallDir, name);
-  if (!LoadSkinImage(surface, PathBuf)) {
-    LogPrint(u"cannot load %s", PathBuf);
-    UnloadSurface(surface, 0);
-  }
-}
-
 bool LoadPtGfx(BYTE state) {
   DebugLog(u"Pt loading gfx");
-  LoadPtImage(BoxImg, u"ptbox.png");
-  LoadPtImage(ButtonImg, u"ptbutton.png");
+  LoadGfxOrEmpty(BoxImg, u"ptbox.png");
+  LoadGfxOrEmpty(ButtonImg, u"ptbutton.png");
   ButtonFrameW = ButtonImg.width / 2;
   if (SurfaceHasPixels(BoxImg)) {
     RenderText(ScratchImg, Display, FontHeight, 700, TextColour, Texts.s_SendSMS, DT_WORDBREAK | DT_CENTER,

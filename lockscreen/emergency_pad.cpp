@@ -16,6 +16,7 @@
 #include "lock_media.h"
 #include "lock_timers.h"
 #include "look_globals.h"
+#include "overlay_common.h"
 #include "pad_globals.h"
 #include "password_pad.h"
 #include "slider.h"
@@ -74,14 +75,6 @@ bool ECKeyChar(UINT key, WCHAR* ch, UINT* tone) {
 
 // ---- images ------------------------------------------------------------------------------------
 
-static void LoadPadSkinImage(Surface& surface, const WCHAR* name) {
-  swprintf(PathBuf, MAX_PATH, u"%s\\gfx\\%s", InstallDir, name);
-  if (!LoadSkinImage(surface, PathBuf)) {
-    LogPrint(u"EC image not loaded: %s", PathBuf);
-    UnloadSurface(surface, 0);
-  }
-}
-
 static void RenderPadLabel(Surface& slot, int fontHeight, const WCHAR* text, UINT format, int width, int height) {
   RenderText(slot, Display, fontHeight, 700, TextColour, text, format, width, height, 0, ShadowColour,
              TextShadowFlags[0], TextShadowFlags[1]);
@@ -113,10 +106,10 @@ void LoadECGfx() {
   ECFontSize = PadTitleSize + PadGap;
   DrawPadTitle(Texts.s_Emergency, -S(2), 400);
   ScaleSurface(PadCurtainImg, Display, TopBarImg, 1, 3 * PadGap + 2 * PadTitleImg.height, 0, 0);
-  LoadPadSkinImage(GlyphSlots[10], u"ecasterik.png");
+  LoadGfxOrEmpty(GlyphSlots[10], u"ecasterik.png");
   RenderPadLabel(GlyphSlots[11], KeyFontSize, u"#", 0, 0, 0);
   RenderPadLabel(GlyphSlots[14], ButtonFontHeight, Texts.s_Cancel, 0, 0, 0);
-  LoadPadSkinImage(ButtonImg, u"buttons.png");
+  LoadGfxOrEmpty(ButtonImg, u"buttons.png");
   ButtonFrameW = ButtonImg.width / 4;
   LoadECDialButton();
   if (!NoSoftKey) PadKeyY -= S(60);
@@ -157,15 +150,6 @@ void UnloadECGfx() {
 }
 
 // ---- the slides between the pads ------------------------------------------------------------------
-
-static void PadFrame(int dx) {
-  DWORD t0 = GetTickCount();
-  BeginDraw(Display);
-  DrawPadScreen(dx, 32, 32);
-  EndDraw(Display);
-  Flip(Display);
-  PaceFrame(t0);
-}
 
 // Out to the left on the old pad, switch(), then in from the right while the key grid
 // moves to where the new pad has it.

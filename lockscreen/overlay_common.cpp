@@ -1,11 +1,20 @@
-// The overlays' shared background and closing step. Lock window's thread; changes
-// WallpaperImg, PrevForegroundWnd and the lock window's visibility and timers.
+// The overlays' skin images, shared background and closing step. Lock window's thread;
+// changes WallpaperImg, PrevForegroundWnd and the lock window's visibility and timers.
 #include "overlay_common.h"
 
 #include "image_load.h"
 #include "later_screens.h"
 #include "lock_globals.h"
+#include "lock_media.h"
 #include "lock_timers.h"
+
+bool LoadGfxOrEmpty(Surface& surface, const WCHAR* name) {
+  swprintf(PathBuf, MAX_PATH, u"%s\\gfx\\%s", InstallDir, name);
+  if (LoadSkinImage(surface, PathBuf)) return true;
+  LogPrint(u"cannot load %s", PathBuf);
+  UnloadSurface(surface, 0);
+  return false;
+}
 
 void CaptureDimmedScreen(int alpha, bool gray) {
   ResumeDisplay(Display);

@@ -272,7 +272,7 @@ void CheckPassword() {
     WrongPassword(Texts.s_WrongPw);
 }
 
-static void ShakeFrame(int dx) {
+void PadFrame(int dx) {
   DWORD t0 = GetTickCount();
   BeginDraw(Display);
   DrawPadScreen(dx, 32, 32);
@@ -285,12 +285,12 @@ void WrongPassword(const WCHAR* titleText) {
   KillScreenTimer();
   const int g = (sysWidth - 4 * PwBoxImg.width) / 7;
   const int step = (sysWidth - 2 * g) / 5;
-  for (int k = 0; k < 5; k++) ShakeFrame(-k * step);
+  for (int k = 0; k < 5; k++) PadFrame(-k * step);
   ClearPasswordEntry();
   DrawPadTitle(titleText, 0, 600);
   WrongShown = 1;
   WrongTintAlpha = 0;
-  for (int k = 5; k >= 1; k--) ShakeFrame(k * step);
+  for (int k = 5; k >= 1; k--) PadFrame(k * step);
   SetScreenTimer();
 }
 

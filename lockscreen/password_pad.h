@@ -78,6 +78,8 @@ void LeavePad(bool fade, bool fast);
 void RestoreClock();
 
 void DrawPadScreen(int dx, int alpha, int backgroundAlpha);
+// One paced frame of the pad screen with the pad moved by dx (the shake, the slides).
+void PadFrame(int dx);
 void DrawPasswordPad(int x0, int dx, int alpha, int labelAlpha);
 void DrawPadTitle(const WCHAR* text, int extraHeight, int weight);
 void DrawPadStatus(const WCHAR* text);

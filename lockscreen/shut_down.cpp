@@ -36,14 +36,6 @@ bool ShutDownProgramExists() {
   return path[0] && FileExistsNoLog(path);
 }
 
-static void LoadShutDownImage(Surface& surface, const WCHAR* name) {
-  swprintf(PathBuf, MAX_PATH, u"%s\\gfx\\%s", InstallDir, name);
-  if (!LoadSkinImage(surface, PathBuf)) {
-    LogPrint(u"cannot load %s", PathBuf);
-    UnloadSurface(surface, 0);
-  }
-}
-
 static void CentreSliderCaption() {
   SliderTextY = SliderY + (SliderTrackImg.height - SliderTextImg.height) / 2;
   KnobY = SliderY + (SliderTrackImg.height - ArrowsImg.height) / 2;
@@ -61,9 +53,9 @@ void StartShutDown() {
   ResumeDisplay(Display);
   WakeScreenTimer(0);
   SetFocus(LockWnd);
-  LoadShutDownImage(ArrowsImg, u"arrowR.png");
+  LoadGfxOrEmpty(ArrowsImg, u"arrowR.png");
   KnobWidth = (BYTE)std::min(255, ArrowsImg.width);
-  LoadShutDownImage(ActionButtonImg, u"buttonG.png");
+  LoadGfxOrEmpty(ActionButtonImg, u"buttonG.png");
   PowerButtonW = ActionButtonImg.width / 2;
   RenderText(ActionTextImg, Display, ButtonFontHeight, 700, ShadowColour, Texts.s_Cancel, 0, 0, 0, 0,
              RGB(200, 200, 200), 0, 0);

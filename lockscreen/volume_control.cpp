@@ -212,14 +212,6 @@ void SetInCallVolume(DWORD v) {
 
 // ---- opening and closing ---------------------------------------------------------------------------
 
-static void LoadOverlayImage(Surface& surface, const WCHAR* name) {
-  swprintf(PathBuf, MAX_PATH, u"%s\\gfx\\%s", InstallDir, name);
-  if (!LoadSkinImage(surface, PathBuf)) {
-    LogPrint(u"VC image not loaded: %s", PathBuf);
-    UnloadSurface(surface, 0);
-  }
-}
-
 static void LayoutVolumeControl() {
   const int barW = VcBarImg.width;
   VcBarLeftX = (sysWidth / 2 - barW) / 2 + 10;
@@ -251,12 +243,12 @@ void StartVolumeControl() {
     if (!OpenInCallPhone()) return;
     ScreenState = ScreenInCallVolume;
     swprintf(PathBuf, MAX_PATH, u"%s\\gfx\\vcibar.png", InstallDir);
-    LoadOverlayImage(VcBarImg, PathExists(PathBuf) ? u"vcibar.png" : u"vcbar.png");
+    LoadGfxOrEmpty(VcBarImg, PathExists(PathBuf) ? u"vcibar.png" : u"vcbar.png");
     UnloadSurface(VcButtonImg, 1);
   } else {
-    LoadOverlayImage(VcButtonImg, u"vcbutton.png");
+    LoadGfxOrEmpty(VcButtonImg, u"vcbutton.png");
     ScreenState = ScreenVolumeControl;
-    LoadOverlayImage(VcBarImg, u"vcbar.png");
+    LoadGfxOrEmpty(VcBarImg, u"vcbar.png");
   }
   PostToVigil(WM_VolumeControl, 1, 0);
   LayoutVolumeControl();

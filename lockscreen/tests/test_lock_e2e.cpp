@@ -103,6 +103,7 @@ TEST_F(LockE2E, SecondStartsForwardTheirCommandLine) {
 
   ASSERT_EQ(RunTovi("-vc"), 0);
   EXPECT_TRUE(LogHas("WM_VolumeControl 1"));
+  EXPECT_TRUE(LogHas("VolumeControl2Normal", 15));  // the overlay it opened closes by itself
   ASSERT_EQ(RunTovi("-po"), 0);
   EXPECT_TRUE(LogHas("WM_ShutDownScreen 0"));
   ASSERT_EQ(RunTovi("-hide"), 0);  // any other command line activates the running one

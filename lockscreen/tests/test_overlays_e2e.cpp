@@ -14,7 +14,6 @@
 #include "ce.h"
 #include "device_fixture.h"
 #include "lock_e2e_support.h"
-#include "pin_record.h"
 #include "tovi_protocol.h"
 #include "window_thread.h"
 
@@ -52,6 +51,9 @@ class OverlayE2E : public locke2e::ToviDeviceTest {
     ASSERT_EQ(dev().Ctl(cmd).status, 0);
   }
   std::string Logs() { return "tovi.log:\n" + ToviLog() + "\nevents:\n" + dev().EventsLog(); }
+  void SetShutDownProgram(const char* cePath) {
+    ASSERT_EQ(dev().Ctl({"reg", "set", "HKCU\\Software\\Kelo\\Tovi", "ShutDownEXE", "sz", cePath}).status, 0);
+  }
 };
 
 // ---- volume overlays ---------------------------------------------------------------------------
@@ -149,8 +151,7 @@ TEST_F(OverlayE2E, VolumeOverlayWhileLockedNeverUnlocks) {
 // ---- power-off screen ------------------------------------------------------------------------------
 
 TEST_F(OverlayE2E, PowerOffCancelOverAProgramGivesItTheFront) {
-  ASSERT_EQ(dev().Ctl({"reg", "set", "HKCU\\Software\\Kelo\\Tovi", "ShutDownEXE", "sz", "\\Windows\\probe.exe"}).status,
-            0);
+  SetShutDownProgram("\\Windows\\probe.exe");
   FakeAgent agent;
   AppInFrontOfHiddenLockScreen(agent);
   ASSERT_EQ(RunTovi("-po"), 0);
@@ -169,8 +170,7 @@ TEST_F(OverlayE2E, PowerOffCancelOverAProgramGivesItTheFront) {
 }
 
 TEST_F(OverlayE2E, PowerOffNeedsAnExistingProgram) {
-  ASSERT_EQ(dev().Ctl({"reg", "set", "HKCU\\Software\\Kelo\\Tovi", "ShutDownEXE", "sz", "\\Windows\\gone.exe"}).status,
-            0);
+  SetShutDownProgram("\\Windows\\gone.exe");
   FakeAgent agent;
   StartLocked(agent);
   ASSERT_EQ(RunTovi("-po"), 0);
@@ -195,8 +195,7 @@ class AgentOverlayE2E : public OverlayE2E {
 };
 
 TEST_F(AgentOverlayE2E, PowerOffSlideRunsThePowerOffProgram) {
-  ASSERT_EQ(dev().Ctl({"reg", "set", "HKCU\\Software\\Kelo\\Tovi", "ShutDownEXE", "sz", "\\Windows\\probe.exe"}).status,
-            0);
+  SetShutDownProgram("\\Windows\\probe.exe");
   StartAgent();
   ASSERT_EQ(RunTovi("-po"), 0);
   ASSERT_TRUE(LogHas("ShutDown cancel ")) << Logs();
@@ -209,8 +208,7 @@ TEST_F(AgentOverlayE2E, PowerOffSlideRunsThePowerOffProgram) {
 
 TEST_F(AgentOverlayE2E, MissingPowerOffProgramShowsABox) {
   StartAgent();
-  ASSERT_EQ(dev().Ctl({"reg", "set", "HKCU\\Software\\Kelo\\Tovi", "ShutDownEXE", "sz", "\\Windows\\gone.exe"}).status,
-            0);
+  SetShutDownProgram("\\Windows\\gone.exe");
   // What the lock screen sends at the slider's end; it is answered before the box.
   SendMessageW(FindWindowW(kVigil2Class, kVigil2Title), WM_ShutDown, 0, 0);
   EXPECT_TRUE(dev().WaitForEvent("msgbox title=\"Vigil2\" text=\"Power-off program not found:")) << Logs();
@@ -250,13 +248,7 @@ class EmergencyE2E : public OverlayE2E {
   void SetUp() override {
     OverlayE2E::SetUp();
     if (HasFatalFailure()) return;
-    SetByte(RegValue::PasswordLock, 1);
-    const BYTE pin[PIN_DIGITS] = {'1', '2', '3', '4'};
-    PinRecord record;
-    ASSERT_TRUE(MakePinRecord(pin, &record));
-    SetBinary(RegValue::SavedPassword, record.bytes, record.size);
-    DWORD none = 0;
-    SetBinary(RegValue::PasswordTime, (const BYTE*)&none, 4, REG_DWORD);
+    StorePinLock(0);
   }
   // The password pad up, then the emergency key.
   void OpenEmergencyPad(FakeAgent& agent) {
