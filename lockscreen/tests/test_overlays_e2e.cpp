@@ -248,11 +248,13 @@ class EmergencyE2E : public OverlayE2E {
   void SetUp() override {
     OverlayE2E::SetUp();
     if (HasFatalFailure()) return;
-    StorePinLock(0);
+    StorePinLock(60);
+    ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:00:00"}).status, 0);
   }
   // The password pad up, then the emergency key.
   void OpenEmergencyPad(FakeAgent& agent) {
     StartLocked(agent);
+    ASSERT_EQ(dev().Ctl({"clock", "set", "2026-12-18T10:01:05"}).status, 0);  // the PIN is due
     DragKnobToTheEnd();
     ASSERT_TRUE(LogHas("PW Keys loading gfx")) << Logs();
     usleep(300 * 1000);
