@@ -73,28 +73,32 @@ void FlingDecisionAt(DWORD now) {
   }
 }
 
-void ScrollList(int d) {
-  if (ScrollMin == 0) return;
-  ScrollOffset -= d;
+void MoveWithSpringBack(int32_t& offset, int32_t lowest, int d) {
+  offset -= d;
   if (!PenIsDown && SpringBack) {
     // On the way back: the end is reached and the glide ends there.
-    const bool top = FlingDistance > 0 && ScrollOffset < 0;
-    const bool bottom = FlingDistance < 0 && ScrollOffset > ScrollMin;
+    const bool top = FlingDistance > 0 && offset < 0;
+    const bool bottom = FlingDistance < 0 && offset > lowest;
     if (top || bottom) {
-      ScrollOffset = top ? 0 : ScrollMin;
+      offset = top ? 0 : lowest;
       FlingDistance = 0.0;
       FlingTime = 0;
       SpringBack = 0;
     }
     return;
   }
-  if (ScrollOffset > 0 || ScrollOffset < ScrollMin) {
+  if (offset > 0 || offset < lowest) {
     SpringBack = 1;
     // A glide that runs past an end turns round; a finger is followed without limit.
     if (!PenIsDown) FlingDistance = -FlingDistance;
   } else {
     SpringBack = 0;
   }
+}
+
+void ScrollList(int d) {
+  if (ScrollMin == 0) return;
+  MoveWithSpringBack(ScrollOffset, ScrollMin, d);
 }
 
 void FlingStep() {

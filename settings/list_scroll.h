@@ -17,6 +17,10 @@ void FlingDecisionAt(DWORD now);
 void FlingStep();
 // Moves the list by d pixels (positive moves the content up).
 void ScrollList(int d);
+// Moves offset (0 at the top end, lowest at the other) by d: a finger is followed past the
+// ends, a glide past an end turns round and stops on the end on its way back (SpringBack,
+// FlingDistance, FlingTime). The lists and the sleep-timer page's wheels.
+void MoveWithSpringBack(int32_t& offset, int32_t lowest, int d);
 // VK_UP or VK_DOWN held (each auto-repeat too), and its release.
 void KeyScrollDown(UINT vk);
 void KeyScrollUp();

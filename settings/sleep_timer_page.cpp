@@ -166,29 +166,7 @@ static bool IsMinuteSide(int x) { return x > ScreenWidth / 2; }
 static int32_t& WheelOffset(int x) { return IsMinuteSide(x) ? MinuteOffset : HourOffset; }
 static int32_t LowestOffset(int x) { return -(IsMinuteSide(x) ? 59 : 23) * WheelPitch; }
 
-void DragWheel(int x, int dy) {
-  int32_t& offset = WheelOffset(x);
-  const int32_t lowest = LowestOffset(x);
-  offset -= dy;
-  if (!PenIsDown && SpringBack) {
-    // On the way back from beyond an end: the end stops the glide.
-    const bool top = FlingDistance > 0 && offset < 0;
-    const bool bottom = FlingDistance < 0 && offset > lowest;
-    if (top || bottom) {
-      offset = top ? 0 : lowest;
-      FlingDistance = 0.0;
-      FlingTime = 0;
-      SpringBack = 0;
-    }
-    return;
-  }
-  if (offset < lowest || offset > 0) {
-    SpringBack = 1;
-    if (!PenIsDown) FlingDistance = -FlingDistance;
-  } else {
-    SpringBack = 0;
-  }
-}
+void DragWheel(int x, int dy) { MoveWithSpringBack(WheelOffset(x), LowestOffset(x), dy); }
 
 void MoveWheel(int x, int n) {
   int32_t& offset = WheelOffset(x);

@@ -32,9 +32,16 @@ class PadTest : public SettingsWindowTest {
     LoadPwGfx();
     SettingsScreen = PasswordScreen;
   }
-  void StorePin(const BYTE digits[PIN_DIGITS]) {
+  // The pad opened with the PIN digits stored and the lock on.
+  void OpenPadWithPin(const BYTE digits[PIN_DIGITS]) {
+    StartWindow();
     ASSERT_TRUE(MakePinRecord(digits, &Settings.SavedPassword));
+    CurrentPage = (BYTE)PasswordRowAt.page;
+    ASSERT_EQ(BuildOptionPage(CurrentPage), 1);
     RowAt(PasswordRowAt).value = 1;
+    SettingsScreen = PageScreen;
+    LoadPwGfx();
+    SettingsScreen = PasswordScreen;
   }
   void Type(const char* digits) {
     for (const char* p = digits; *p; p++) PwPressed(*p - '0');
@@ -106,12 +113,7 @@ TEST_F(PadTest, ASecondEntryThatDiffersInAnyPlaceStartsOverWithoutTheRedBand) {
 }
 
 TEST_F(PadTest, TheStoredPinTurnsTheLockOffAndAWrongOneShowsTheRedBand) {
-  StartWindow();
-  StorePin(kPin4321);
-  CurrentPage = (BYTE)PasswordRowAt.page;
-  ASSERT_EQ(BuildOptionPage(CurrentPage), 1);
-  LoadPwGfx();
-  SettingsScreen = PasswordScreen;
+  OpenPadWithPin(kPin4321);
   ASSERT_EQ(PwStage, PwVerify);
   const PinRecord before = Settings.SavedPassword;
 
@@ -130,12 +132,7 @@ TEST_F(PadTest, TheStoredPinTurnsTheLockOffAndAWrongOneShowsTheRedBand) {
 }
 
 TEST_F(PadTest, CancelChangesNothing) {
-  StartWindow();
-  StorePin(kPin4321);
-  CurrentPage = (BYTE)PasswordRowAt.page;
-  ASSERT_EQ(BuildOptionPage(CurrentPage), 1);
-  LoadPwGfx();
-  SettingsScreen = PasswordScreen;
+  OpenPadWithPin(kPin4321);
   const PinRecord before = Settings.SavedPassword;
   Type("43");
   PwPressed(kPwCancel);

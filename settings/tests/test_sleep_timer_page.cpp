@@ -20,7 +20,7 @@ using settingstest::StandIn;
 
 constexpr int64_t kSecond = 10000000;
 
-class SleepTimerTest : public SettingsWindowTest {
+class SleepTimerPageTest : public SettingsWindowTest {
  protected:
   void OpenMuzoPage() {
     CurrentPage = (BYTE)SleepTimerRowAt.page;
@@ -49,7 +49,7 @@ class SleepTimerTest : public SettingsWindowTest {
   }
 };
 
-TEST_F(SleepTimerTest, TheRowTellsTheTimeLeftInWholeUnits) {
+TEST_F(SleepTimerPageTest, TheRowTellsTheTimeLeftInWholeUnits) {
   StartWindow();
   const struct {
     int64_t remaining;
@@ -71,7 +71,7 @@ TEST_F(SleepTimerTest, TheRowTellsTheTimeLeftInWholeUnits) {
   }
 }
 
-TEST_F(SleepTimerTest, TheRowShowsARunningTimerAndNothingOnceItHasPassed) {
+TEST_F(SleepTimerPageTest, TheRowShowsARunningTimerAndNothingOnceItHasPassed) {
   StartWindow();
   SetStoredTimer(LocalNowTicks() + 10 * 60 * kSecond + 30 * kSecond);
   RefreshSleepTimerRow();
@@ -85,7 +85,7 @@ TEST_F(SleepTimerTest, TheRowShowsARunningTimerAndNothingOnceItHasPassed) {
 
 // Released where the finger left it, past 23: a whole number of values past (which the
 // settling steps alone never move), or some pixels more or less.
-TEST_F(SleepTimerTest, AWheelDraggedPastItsEndSettlesOnItInStepsOfThreeThenOne) {
+TEST_F(SleepTimerPageTest, AWheelDraggedPastItsEndSettlesOnItInStepsOfThreeThenOne) {
   StartWindow();
   OpenTimerPage();
   const int lowest = -23 * WheelPitch;
@@ -112,7 +112,7 @@ TEST_F(SleepTimerTest, AWheelDraggedPastItsEndSettlesOnItInStepsOfThreeThenOne) 
   EXPECT_EQ(MinuteOffset, 0);
 }
 
-TEST_F(SleepTimerTest, AFlingPastTheLastMinuteBouncesAndStopsExactlyOnIt) {
+TEST_F(SleepTimerPageTest, AFlingPastTheLastMinuteBouncesAndStopsExactlyOnIt) {
   StartWindow();
   OpenTimerPage();
   const int lowest = -59 * WheelPitch;
@@ -132,7 +132,7 @@ TEST_F(SleepTimerTest, AFlingPastTheLastMinuteBouncesAndStopsExactlyOnIt) {
   EXPECT_EQ(HourOffset, 0);
 }
 
-TEST_F(SleepTimerTest, StartStoresTheMomentTellsTheAgentAndEnds) {
+TEST_F(SleepTimerPageTest, StartStoresTheMomentTellsTheAgentAndEnds) {
   StandIn agent(u"Vigil2");
   StartWindow();
   OpenTimerPage();
@@ -151,7 +151,7 @@ TEST_F(SleepTimerTest, StartStoresTheMomentTellsTheAgentAndEnds) {
   EXPECT_EQ(Closing, 1);
 }
 
-TEST_F(SleepTimerTest, WithoutTheAgentTheTimerIsStoredAndThePageSlidesBack) {
+TEST_F(SleepTimerPageTest, WithoutTheAgentTheTimerIsStoredAndThePageSlidesBack) {
   StartWindow();
   OpenTimerPage();
   MinuteOffset = -WheelPitch;
@@ -162,7 +162,7 @@ TEST_F(SleepTimerTest, WithoutTheAgentTheTimerIsStoredAndThePageSlidesBack) {
   EXPECT_EQ(RowAt(SleepTimerRowAt).value, 1);
 }
 
-TEST_F(SleepTimerTest, StartAtNoTimeStoresNothing) {
+TEST_F(SleepTimerPageTest, StartAtNoTimeStoresNothing) {
   StandIn agent(u"Vigil2");
   StartWindow();
   OpenTimerPage();
@@ -175,7 +175,7 @@ TEST_F(SleepTimerTest, StartAtNoTimeStoresNothing) {
   EXPECT_EQ(agent.Count(WM_ADD_SLEEPTIMER), 0);
 }
 
-class RefusedSleepTimerTest : public SleepTimerTest {
+class RefusedSleepTimerPageTest : public SleepTimerPageTest {
  protected:
   std::vector<std::string> StartArgs() const override {
     return {"--msgbox-ms", "20", "--reg-refuse", "HKCU\\Software\\Kelo\\Tovi\\SleepTimer"};
@@ -183,7 +183,7 @@ class RefusedSleepTimerTest : public SleepTimerTest {
 };
 
 // The store refuses the value: no timer runs, so none is shown and the agent hears nothing.
-TEST_F(RefusedSleepTimerTest, ARefusedWriteLeavesNoTimerShown) {
+TEST_F(RefusedSleepTimerPageTest, ARefusedWriteLeavesNoTimerShown) {
   StandIn agent(u"Vigil2");
   StartWindow();
   OpenTimerPage();
@@ -199,7 +199,7 @@ TEST_F(RefusedSleepTimerTest, ARefusedWriteLeavesNoTimerShown) {
   EXPECT_EQ(agent.Count(WM_ADD_SLEEPTIMER), 0);
 }
 
-TEST_F(SleepTimerTest, TappingARunningTimersRowCancelsItAndTellsTheAgent) {
+TEST_F(SleepTimerPageTest, TappingARunningTimersRowCancelsItAndTellsTheAgent) {
   StandIn agent(u"Vigil2");
   StartWindow();
   SetStoredTimer(LocalNowTicks() + 20 * 60 * kSecond);
