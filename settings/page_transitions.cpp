@@ -32,8 +32,7 @@ void SnapshotBackBuffer(Surface& surface) {
   memcpy(surface.pixels, Display.backBuffer, std::min(surface.pixelBytes, Display.backBytes));
 }
 
-// The frame that began at t0 lasts at least kFrameMs.
-static void PaceFrame(DWORD t0) {
+void PaceFrame(DWORD t0) {
   const DWORD elapsed = GetTickCount() - t0;
   if (elapsed < kFrameMs) Sleep(kFrameMs - elapsed);
 }

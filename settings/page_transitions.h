@@ -15,5 +15,7 @@ void SlidePadToPage();
 // One frame of the rise at start: the list moved by dy, drawn at alpha.
 void DrawSlideFrame(int dy, int alpha);
 void FadeInStart();
+// Sleeps until the frame that began at tick t0 has lasted 50 ms.
+void PaceFrame(DWORD t0);
 // A screen-size copy of the back buffer, to be drawn back with DrawFullScreen.
 void SnapshotBackBuffer(Surface& surface);

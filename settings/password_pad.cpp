@@ -143,8 +143,7 @@ void ShakePwPad(const WCHAR* prompt) {
     DrawSettingsStatusBar();
     EndDraw(Display);
     Flip(Display);
-    const DWORD elapsed = GetTickCount() - t0;
-    if (elapsed < 50) Sleep(50 - elapsed);
+    PaceFrame(t0);
   };
   for (int i = 0; i < 5; i++) frame(-i * step);
   ClearPwEntry();
