@@ -95,20 +95,20 @@ void CropAndSave(const WCHAR* bitmapFile, const WCHAR* valueName) {
 }
 
 void RenderConfirmTitle(const WCHAR* title) {
-  RenderText(ConfirmTitleImg, Display, CaptionFontH, 700, 0xFFFFFF, title, DT_SINGLELINE | DT_NOPREFIX, 0, 0, 0,
-             0x000000, 0, 0);
+  RenderText(ConfirmTitleImg, Display, CaptionFontH, 700, 0xFFFFFF, title,
+             {.format = DT_SINGLELINE | DT_NOPREFIX, .background = 0x000000});
 }
 
 void RenderButtonCaptions(const WCHAR* left, const WCHAR* middle) {
-  RenderText(ConfirmLeftImg, Display, CaptionFontH, 700, 0x0A0A0A, left, DT_SINGLELINE | DT_NOPREFIX, 0, 0, 0,
-             0xC8C8C8, 0, 0);
-  RenderText(ConfirmMiddleImg, Display, CaptionFontH, 700, 0x0A0A0A, middle, DT_SINGLELINE | DT_NOPREFIX, 0, 0, 0,
-             0xC8C8C8, 0, 0);
+  RenderText(ConfirmLeftImg, Display, CaptionFontH, 700, 0x0A0A0A, left,
+             {.format = DT_SINGLELINE | DT_NOPREFIX, .background = 0xC8C8C8});
+  RenderText(ConfirmMiddleImg, Display, CaptionFontH, 700, 0x0A0A0A, middle,
+             {.format = DT_SINGLELINE | DT_NOPREFIX, .background = 0xC8C8C8});
 }
 
 void RenderPathCaption(const WCHAR* path) {
-  RenderText(PathCaptionImg, Display, ScaleForDisplay(12), 400, 0xFFFFFF, path, DT_SINGLELINE | DT_NOPREFIX, 0, 0, 0,
-             0x000000, 0, 0);
+  RenderText(PathCaptionImg, Display, ScaleForDisplay(12), 400, 0xFFFFFF, path,
+             {.format = DT_SINGLELINE | DT_NOPREFIX, .background = 0x000000});
 }
 
 void RenderConfirmTexts(const WCHAR* title) {

@@ -54,7 +54,7 @@ void DrawChooserStatusBar() {
   const int batteryX = W - S(21);
   DrawImage(SystemImg, Display, batteryX, 0, S(kSprites[0].w), 0, 0, 0, RopColorKey, 29);
 
-  DrawImage(OperatorImg, Display, OperatorX, (StatusBarH - OperatorImg.height) / 2, 0, 0, 0, 0, RopColorKey, 32);
+  DrawImage(OperatorImg, Display, OperatorX, (StatusBarH - OperatorImg.height) / 2, RopColorKey, kAlphaFull);
   const int iconX = OperatorX + OperatorImg.width;
   if (OperatorX == EdgeMargin) {
     DrawSprite(StatusIcons[4], iconX);
@@ -69,8 +69,7 @@ void DrawChooserStatusBar() {
       FillRectangle(Display, S(1 + 4 * i), i < SignalBars ? S(10 - 2 * i) : S(11), S(4 + 4 * i), S(12), 29,
                     Display.orientation, 0);
   }
-  DrawImage(ClockImg, Display, (W - ClockImg.width) / 2, (StatusBarH - ClockImg.height) / 2, 0, 0, 0, 0, RopColorKey,
-            32);
+  DrawImage(ClockImg, Display, (W - ClockImg.width) / 2, (StatusBarH - ClockImg.height) / 2, RopColorKey, kAlphaFull);
 
   const int level = BatteryPercent <= 100 ? BatteryLevelLength(BatteryPercent) : 0;
   if (level > 0)
@@ -137,8 +136,8 @@ void LoadOperatorInfo() {
     }
   }
   if (!logo)
-    RenderText(OperatorImg, Display, S(13), 400, kDarkText, text, DT_SINGLELINE | DT_NOPREFIX, 0, 0, 0, kKeyGrey, 0,
-               0);
+    RenderText(OperatorImg, Display, S(13), 400, kDarkText, text,
+               {.format = DT_SINGLELINE | DT_NOPREFIX, .background = kKeyGrey});
 }
 
 void UpdateStatusClock() {
@@ -151,8 +150,8 @@ void UpdateStatusClock() {
   if (n <= 0) return;
   if (SurfaceHasPixels(ClockImg) && _wcsnicmp(text, ClockText, wcslen(text)) == 0) return;
   wcscpy_s(ClockText, text);
-  RenderText(ClockImg, Display, S(13), 400, kDarkText, ClockText, DT_SINGLELINE | DT_NOPREFIX, 0, 0, 0, kKeyGrey, 0,
-             0);
+  RenderText(ClockImg, Display, S(13), 400, kDarkText, ClockText,
+             {.format = DT_SINGLELINE | DT_NOPREFIX, .background = kKeyGrey});
 }
 
 // ---- command bar, menu and panels ----
@@ -163,7 +162,7 @@ static bool IsMenuPopup() {
 
 static void DrawPressedOver(const RECT& r) {
   DrawImage(PressedImg, Display, r.left + (r.right - r.left - PressedImg.width) / 2,
-            r.top + (r.bottom - r.top - PressedImg.height) / 2, 0, 0, 0, 0, RopPixelAlpha, 32);
+            r.top + (r.bottom - r.top - PressedImg.height) / 2, RopPixelAlpha, kAlphaFull);
 }
 
 static void DrawBarButton(const Surface& image, const RECT& r, BYTE item, int alpha, int frameW = 0, int frame = 0) {
@@ -173,7 +172,7 @@ static void DrawBarButton(const Surface& image, const RECT& r, BYTE item, int al
 
 static void DrawCentred(const Surface& caption, const RECT& r, int alpha) {
   DrawImage(caption, Display, r.left + (r.right - r.left - caption.width) / 2,
-            r.top + (r.bottom - r.top - caption.height) / 2, 0, 0, 0, 0, RopColorKey, alpha);
+            r.top + (r.bottom - r.top - caption.height) / 2, RopColorKey, alpha);
 }
 
 static void DrawMenu(int bandAlpha) {
@@ -209,8 +208,8 @@ static void DrawPanel(int buttons) {
     DrawCentred(buttons == 3 ? *captions3[i] : *captions2[i], r, 32);
   }
   const int titleW = ConfirmTitleImg.width + QuestionImg.width, x = (W - titleW) / 2;
-  DrawImage(ConfirmTitleImg, Display, x, Layout.confirmTitleY, 0, 0, 0, 0, RopColorKey, 32);
-  DrawImage(QuestionImg, Display, x + ConfirmTitleImg.width, Layout.confirmTitleY, 0, 0, 0, 0, RopColorKey, 32);
+  DrawImage(ConfirmTitleImg, Display, x, Layout.confirmTitleY, RopColorKey, kAlphaFull);
+  DrawImage(QuestionImg, Display, x + ConfirmTitleImg.width, Layout.confirmTitleY, RopColorKey, kAlphaFull);
 }
 
 static void DrawBars(int bandAlpha, int iconAlpha) {
@@ -238,7 +237,7 @@ static void DrawPathCaption(int alpha) {
   const bool view = ViewMode == FullView || ViewMode == ZoomView || ViewMode == MediaList;
   if (!view || PopupState == PopupFolderConfirm || IsMenuPopup() || !SurfaceHasPixels(PathCaptionImg)) return;
   const int x = PathCaptionImg.width > sysWidth ? sysWidth - PathCaptionImg.width : (sysWidth - PathCaptionImg.width) / 2;
-  DrawImage(PathCaptionImg, Display, x, sysHeight - PathCaptionImg.height, 0, 0, 0, 0, RopColorKey, alpha);
+  DrawImage(PathCaptionImg, Display, x, sysHeight - PathCaptionImg.height, RopColorKey, alpha);
 }
 
 void DrawCommandBar() {
@@ -269,8 +268,8 @@ void DrawCommandBar() {
 // ---- captions ----
 
 static void RenderRowCaption(int row, const WCHAR* text) {
-  RenderText(MenuCaptionImg[row], Display, CaptionFontH, 700, kDarkText, text, DT_SINGLELINE | DT_NOPREFIX, 0, 0, 0,
-             kKeyGrey, 0, 0);
+  RenderText(MenuCaptionImg[row], Display, CaptionFontH, 700, kDarkText, text,
+             {.format = DT_SINGLELINE | DT_NOPREFIX, .background = kKeyGrey});
 }
 
 void RenderPopupRows() {
@@ -360,7 +359,7 @@ void SlideInStart() {
     ScrollOffset = 0;
     BeginDraw(Display);
     DrawViewContent();
-    DrawImage(CaptureImg, Display, -(i + 1) * W / 5, 0, 0, 0, 0, 0, RopBlend, 30 - 6 * i);
+    DrawImage(CaptureImg, Display, -(i + 1) * W / 5, 0, RopBlend, 30 - 6 * i);
     DrawChooserStatusBar();
     DrawCommandBar();
     EndDraw(Display);

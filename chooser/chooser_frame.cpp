@@ -56,7 +56,7 @@ void DrawViewContent() {
       DrawFolderList(ScrollOffset);
       break;
     default:  // the grid, also under the viewer when the hide slide composes it
-      if (!DrawImage(*GridImg, Display, 0, ScrollOffset - sysHeight / 2, 0, 0, 0, 0, SRCCOPY, 32))
+      if (!DrawImage(*GridImg, Display, 0, ScrollOffset - sysHeight / 2, SRCCOPY, kAlphaFull))
         ClearScreen(Display, kWhiteByte);
       break;
   }
@@ -75,7 +75,7 @@ void RefreshScreen() {
   if (ViewMode == FullView) {
     ClearScreen(Display, 0);
     const Surface& slot = SlotImg[CurrentSlot % 3];
-    DrawImage(slot, Display, (sysWidth - slot.width) / 2, (sysHeight - slot.height) / 2, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImage(slot, Display, (sysWidth - slot.width) / 2, (sysHeight - slot.height) / 2, SRCCOPY, kAlphaFull);
     DrawChooserStatusBar();
     DrawCommandBar();
   } else if (ViewMode == ZoomView) {

@@ -105,7 +105,7 @@ static void HideSlide() {
     DWORD start = GetTickCount();
     BeginDraw(Display);
     DrawView();
-    DrawImage(CaptureImg, Display, -i * sysWidth / 5, 0, 0, 0, 0, 0, RopBlend, 32);
+    DrawImage(CaptureImg, Display, -i * sysWidth / 5, 0, RopBlend, kAlphaFull);
     EndDraw(Display);
     Flip(Display);
     DWORD spent = GetTickCount() - start;

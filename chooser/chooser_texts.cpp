@@ -44,7 +44,7 @@ constexpr COLORREF kKeyGrey = 0xC8C8C8;  // keyed out around dark captions
 constexpr COLORREF kKeyBlack = 0x000000;  // keyed out around white captions
 
 static void Caption(Surface& s, int weight, COLORREF text, COLORREF background, const WCHAR* words) {
-  RenderText(s, Display, CaptionFontH, weight, text, words, 0, 0, 0, 0, background, 0, 0);
+  RenderText(s, Display, CaptionFontH, weight, text, words, {.background = background});
 }
 
 void LoadChooserTexts() {
@@ -64,6 +64,9 @@ void LoadChooserTexts() {
 
 void RenderFileCorruptCaption() {
   // As wide as a thumbnail, so it sits in a grid cell.
-  RenderText(FileCorruptImg, Display, CaptionFontH, 400, kWhite, Texts.FileCorrupt, DT_CENTER | DT_WORDBREAK,
-             ThumbSize > 0 ? ThumbSize : CaptionFontH, 4 * CaptionFontH, 0, kKeyBlack, 0, 0);
+  RenderText(FileCorruptImg, Display, CaptionFontH, 400, kWhite, Texts.FileCorrupt,
+             {.format = DT_CENTER | DT_WORDBREAK,
+              .width = ThumbSize > 0 ? ThumbSize : CaptionFontH,
+              .height = 4 * CaptionFontH,
+              .background = kKeyBlack});
 }

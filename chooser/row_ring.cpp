@@ -37,7 +37,10 @@ void MoveRing(RowRing& ring, int first, int visible, const std::function<void(in
 
 static void RenderRow(int slot, const WCHAR* text) {
   RenderText(*Ring.slots[(size_t)slot], Display, ListFontH, 500, 0x0A0A0A, text,
-             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, sysWidth, MediaRowH, 0, 0xFFFFFF, 0, 0);
+             {.format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+              .width = sysWidth,
+              .height = MediaRowH,
+              .background = 0xFFFFFF});
 }
 
 void RenderFolderRow(int first) {
@@ -58,13 +61,13 @@ void RenderMediaRow(int first) {
 }
 
 void RenderListTitle(const WCHAR* text) {
-  RenderText(ListTitleImg, Display, CaptionFontH, 700, 0xFFFFFF, text, DT_SINGLELINE | DT_NOPREFIX, 0, 0, 0,
-             0x000000, 0, 0);
+  RenderText(ListTitleImg, Display, CaptionFontH, 700, 0xFFFFFF, text,
+             {.format = DT_SINGLELINE | DT_NOPREFIX, .background = 0x000000});
 }
 
 // An image with an alpha plane blended by it, any other keyed on its first pixel.
 static void DrawIcon(const Surface& image, int x, int y) {
-  DrawImage(image, Display, x, y, 0, 0, 0, 0, SurfaceHasAlpha(image) ? RopPixelAlpha : RopColorKey, 32);
+  DrawImage(image, Display, x, y, SurfaceHasAlpha(image) ? RopPixelAlpha : RopColorKey, kAlphaFull);
 }
 
 static void DrawList(int offset, bool folders) {
@@ -91,14 +94,14 @@ static void DrawList(int offset, bool folders) {
       DrawIcon(FolderIconImg, x, y + (R - FolderIconImg.height) / 2);
       x += FolderIconImg.width + S(4);
       if (Ring.hasSubfolder[(size_t)slot])
-        DrawImage(SubButtonImg, Display, sysWidth - S(10) - SubButtonImg.width, y + (R - SubButtonImg.height) / 2, 0,
-                  0, 0, 0, RopColorKey, 32);
+        DrawImage(SubButtonImg, Display, sysWidth - S(10) - SubButtonImg.width, y + (R - SubButtonImg.height) / 2,
+                  RopColorKey, kAlphaFull);
     }
-    DrawImage(*Ring.slots[(size_t)slot], Display, x, y, 0, 0, 0, 0, RopColorKey, 32);
+    DrawImage(*Ring.slots[(size_t)slot], Display, x, y, RopColorKey, kAlphaFull);
   }
   DrawBand(BarImg, Display, 0, StatusBarH, sysWidth, S(32), RopBlend, 24);
   DrawImage(ListTitleImg, Display, (sysWidth - ListTitleImg.width) / 2,
-            (FolderRowH / 2 - ListTitleImg.height) / 2 + S(24), 0, 0, 0, 0, RopColorKey, 32);
+            (FolderRowH / 2 - ListTitleImg.height) / 2 + S(24), RopColorKey, kAlphaFull);
 }
 
 void DrawFolderList(int offset) { DrawList(offset, true); }

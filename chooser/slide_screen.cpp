@@ -45,10 +45,10 @@ void SlideScreen(const Surface& a, const Surface& b, int direction, DWORD sleepM
     BeginDraw(Display);
     ClearScreen(Display, 0);
     if (inX != 0) {
-      DrawImage(outgoing, Display, out.x + outX, out.y, 0, 0, 0, 0, SRCCOPY, 32);
+      DrawImage(outgoing, Display, out.x + outX, out.y, SRCCOPY, kAlphaFull);
       if (withOutgoing) withOutgoing(outX);
     }
-    DrawImage(incoming, Display, in.x + inX, in.y, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImage(incoming, Display, in.x + inX, in.y, SRCCOPY, kAlphaFull);
     DrawChooserStatusBar();
     DrawCommandBar();
     EndDraw(Display);

@@ -145,8 +145,11 @@ void DrawGridTitle() {
   else
     swprintf(text, MAX_PATH + 16, u"%s", OpenFolder);
   Surface title;
-  if (RenderText(title, Display, CaptionFontH, 400, 0x0A0A0A, text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX,
-                 sysWidth, 4 * CaptionFontH, 0, 0xC8C8C8, 0, 0))
+  if (RenderText(title, Display, CaptionFontH, 400, 0x0A0A0A, text,
+                 {.format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX,
+                  .width = sysWidth,
+                  .height = 4 * CaptionFontH,
+                  .background = 0xC8C8C8}))
     DrawOnSurface(grid, Display, title, 0, top + S(25) + (FolderRowH / 2 - title.height) / 2, 0, 0, 0, 0,
                   RopColorKey, 32);
   if (PictureCount == 0) DrawOnSurface(grid, Display, NoPictureImg, S(8), top + S(55), 0, 0, 0, 0, RopColorKey, 32);

@@ -142,8 +142,8 @@ void BounceScreen(int slot, int direction) {
     if (offset == far) step = -step;
     BeginDraw(Display);
     ClearScreen(Display, 0);
-    DrawImage(picture, Display, (sysWidth - picture.width) / 2 + offset, (sysHeight - picture.height) / 2, 0, 0, 0, 0,
-              SRCCOPY, 32);
+    DrawImage(picture, Display, (sysWidth - picture.width) / 2 + offset, (sysHeight - picture.height) / 2, SRCCOPY,
+              kAlphaFull);
     DrawChooserStatusBar();
     DrawCommandBar();
     EndDraw(Display);
@@ -187,8 +187,8 @@ bool ReloadAfterTurn(bool smallerBefore, int w, int h) {
 static void DrawRotateFrame() {
   BeginDraw(Display);
   ClearScreen(Display, 0);
-  DrawImage(ZoomSourceImg, Display, (sysWidth - ZoomSourceImg.width) / 2, (sysHeight - ZoomSourceImg.height) / 2, 0,
-            0, 0, 0, SRCCOPY, 32);
+  DrawImage(ZoomSourceImg, Display, (sysWidth - ZoomSourceImg.width) / 2, (sysHeight - ZoomSourceImg.height) / 2,
+            SRCCOPY, kAlphaFull);
   DrawChooserStatusBar();
   DrawCommandBar();
   EndDraw(Display);

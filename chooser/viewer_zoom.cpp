@@ -233,7 +233,7 @@ void RepeatArrowButton() {
   if (ViewMode == ZoomView) EnterFullView();
 }
 
-void DrawZoomView() { DrawImage(ShownView(), Display, Zoom.panX, Zoom.panY, 0, 0, 0, 0, SRCCOPY, 32); }
+void DrawZoomView() { DrawImage(ShownView(), Display, Zoom.panX, Zoom.panY, SRCCOPY, kAlphaFull); }
 
 bool MakeZoomCrop(Surface& crop) {
   const Surface& slot = SlotImg[CurrentSlot];

@@ -16,6 +16,9 @@ struct DisplayEngine;
 struct IImage;
 struct IBitmapImage;
 
+// The top of the alpha scale: opaque, a plain copy.
+constexpr int kAlphaFull = 32;
+
 // Raster operations (the rop argument of every blitter).
 constexpr DWORD RopBlend = 1001;       // blend every pixel with the global alpha (copy at 32)
 constexpr DWORD RopColorKey = 1002;    // skip pixels equal to the key colour, blend the rest
@@ -76,6 +79,10 @@ inline uint16_t DimPixel(uint16_t p, uint32_t a, unsigned s, uint32_t m) {
 // w or h 0 means the whole surface. Return 0 when the surface has no pixels, else 1.
 int DrawImage(const Surface& surface, DisplayEngine& display, int x, int y, int w, int h,
               int srcX, int srcY, DWORD rop, int alpha);
+// The whole surface at x, y.
+inline int DrawImage(const Surface& surface, DisplayEngine& display, int x, int y, DWORD rop, int alpha) {
+  return DrawImage(surface, display, x, y, 0, 0, 0, 0, rop, alpha);
+}
 int DrawBand(const Surface& surface, DisplayEngine& display, int x, int y, int w, int h,
              DWORD rop, int alpha);
 // Physical order, straight into the back buffer; the surface must have its physical size.

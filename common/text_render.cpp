@@ -1,3 +1,4 @@
+// Texts into surfaces through GDI (see text_render.h); the calling thread, no globals.
 #include "text_render.h"
 
 #include <cstring>
@@ -16,10 +17,10 @@ HFONT CreateTahomaFont(int height, int weight) {
 }
 
 bool RenderTextWithFont(Surface& surface, DisplayEngine& display, HFONT font, COLORREF textColor, const WCHAR* text,
-                        UINT dtFormat, int width, int height, int extraWidth, COLORREF bgColor, int shadow,
-                        int shadowOffset) {
+                        const TextBox& box) {
   if (!text) return false;
-  const UINT format = dtFormat | DT_NOPREFIX;
+  const UINT format = box.format | DT_NOPREFIX;
+  const int width = box.width, height = box.height, shadowOffset = box.shadowOffset;
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return false;
   SetBkMode(dc, TRANSPARENT);
@@ -32,7 +33,7 @@ bool RenderTextWithFont(Surface& surface, DisplayEngine& display, HFONT font, CO
   do {
     int bw, bh;
     if (width) {
-      bw = width + extraWidth;
+      bw = width + box.extraWidth;
       bh = height;
     } else {
       SIZE extent = {0, 0};
@@ -40,7 +41,7 @@ bool RenderTextWithFont(Surface& surface, DisplayEngine& display, HFONT font, CO
       bw = extent.cx + 1;
       bh = extent.cy + 1;
     }
-    const bool withShadow = (shadow & 0xFF) != 0;
+    const bool withShadow = (box.shadow & 0xFF) != 0;
     if (withShadow) {
       bw += shadowOffset;
       bh += shadowOffset;
@@ -49,7 +50,7 @@ bool RenderTextWithFont(Surface& surface, DisplayEngine& display, HFONT font, CO
     bitmap = CreateBitmap(bw, bh, 1, 16, nullptr);
     if (!bitmap) break;
     oldBitmap = SelectObject(dc, bitmap);
-    brush = CreateSolidBrush(withShadow ? kShadowBackground : bgColor);
+    brush = CreateSolidBrush(withShadow ? kShadowBackground : box.background);
     RECT all = {0, 0, bw, bh};
     FillRect(dc, &all, brush);
     if (withShadow) {
@@ -110,12 +111,10 @@ bool RenderTextWithFont(Surface& surface, DisplayEngine& display, HFONT font, CO
 }
 
 bool RenderText(Surface& surface, DisplayEngine& display, int fontHeight, int fontWeight, COLORREF textColor,
-                const WCHAR* text, UINT dtFormat, int width, int height, int extraWidth, COLORREF bgColor, int shadow,
-                int shadowOffset) {
+                const WCHAR* text, const TextBox& box) {
   HFONT font = CreateTahomaFont(fontHeight, fontWeight);
   if (!font) return false;
-  bool ok = RenderTextWithFont(surface, display, font, textColor, text, dtFormat, width, height, extraWidth, bgColor,
-                               shadow, shadowOffset);
+  bool ok = RenderTextWithFont(surface, display, font, textColor, text, box);
   DeleteObject(font);
   return ok;
 }

@@ -13,15 +13,20 @@ constexpr COLORREF kShadowText = 0x0A0A0A;
 
 // A Tahoma font (height < 0: character height, > 0: cell height); the caller deletes it.
 HFONT CreateTahomaFont(int height, int weight);
-// width 0 measures the text (one line): the surface is the extent plus one pixel each way;
-// otherwise it is width + extraWidth by height. With shadow (low byte) the box grows by
-// shadowOffset and the text gets a shadow shadowOffset pixels right and down. The height
-// is what DrawText reports plus shadowOffset. False when a DC, bitmap or the buffer
-// cannot be made.
+// How a text is laid into its surface. width 0 measures the text (one line): the surface
+// is the extent plus one pixel each way; otherwise it is width + extraWidth by height.
+// With shadow (low byte) the box grows by shadowOffset and the text gets a shadow
+// shadowOffset pixels right and down. The height is what DrawText reports plus
+// shadowOffset.
+struct TextBox {
+  UINT format = 0;  // DrawText flags (DT_NOPREFIX is always added)
+  int width = 0, height = 0, extraWidth = 0;
+  COLORREF background = 0;
+  int shadow = 0, shadowOffset = 0;
+};
+// False when a DC, bitmap or the buffer cannot be made.
 bool RenderText(Surface& surface, DisplayEngine& display, int fontHeight, int fontWeight, COLORREF textColor,
-                const WCHAR* text, UINT dtFormat, int width, int height, int extraWidth, COLORREF bgColor, int shadow,
-                int shadowOffset);
+                const WCHAR* text, const TextBox& box = {});
 // The same with the caller's font, which stays the caller's.
 bool RenderTextWithFont(Surface& surface, DisplayEngine& display, HFONT font, COLORREF textColor, const WCHAR* text,
-                        UINT dtFormat, int width, int height, int extraWidth, COLORREF bgColor, int shadow,
-                        int shadowOffset);
+                        const TextBox& box = {});

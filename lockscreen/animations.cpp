@@ -193,10 +193,10 @@ void AnimateFromPassword(bool fadeWallpaper) {
 void AnimateBattery(int alpha) {
   ClearScreen(Display, 0);
   const int a = alpha == 32 ? BatteryViewAlpha : alpha;
-  DrawImage(Battery1Img, Display, Battery1X, BatteryY, 0, 0, 0, 0, RopBlend, a);
-  DrawImage(Battery2Img, Display, Battery2X, BatteryY, 0, 0, 0, 0, RopBlend, a);
-  DrawImage(Battery3Img, Display, Battery3X, BatteryY, 0, 0, 0, 0, RopBlend, a);
-  if (ACOnline) DrawImage(BatteryCImg, Display, Battery1X - BatteryCImg.width, BatteryY, 0, 0, 0, 0, RopBlend, a);
+  DrawImage(Battery1Img, Display, Battery1X, BatteryY, RopBlend, a);
+  DrawImage(Battery2Img, Display, Battery2X, BatteryY, RopBlend, a);
+  DrawImage(Battery3Img, Display, Battery3X, BatteryY, RopBlend, a);
+  if (ACOnline) DrawImage(BatteryCImg, Display, Battery1X - BatteryCImg.width, BatteryY, RopBlend, a);
   const int percent = std::min<int>(BatteryPercent, 100);
   const int body = Battery2Img.width;
   int fill = (int)BatteryFill;
@@ -220,13 +220,13 @@ void BuildHighlightFrames() { BuildSweepFrames(SliderTextFrames, false); }
 void SetSliderText(const WCHAR* text) {
   if (text && text[0]) {
     HFONT font = CreateTahomaFont(S(19), 500);
-    RenderTextWithFont(SliderTextImg, Display, font, RGB(0x96, 0x96, 0x96), text, 0, 0, 0, 0, 0, 0, 0);
-    RenderTextWithFont(SliderTextFrames[0], Display, font, RGB(0xFF, 0xFF, 0xFF), text, 0, 0, 0, 0, 0, 0, 0);
+    RenderTextWithFont(SliderTextImg, Display, font, RGB(0x96, 0x96, 0x96), text);
+    RenderTextWithFont(SliderTextFrames[0], Display, font, RGB(0xFF, 0xFF, 0xFF), text);
     if (font) DeleteObject(font);
     BuildHighlightFrames();
   } else {
     UnloadSurface(SliderTextImg, 1);
-    for (int i = 0; i < 30; i++) UnloadSurface(SliderTextFrames[i], 1);
+    for (Surface& frame : SliderTextFrames) UnloadSurface(frame, 1);
   }
   SliderTextX = SliderTrackX + KnobWidth + (SliderTrackImg.width - KnobWidth - SliderTextImg.width) / 2;
 }

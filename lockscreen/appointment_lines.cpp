@@ -64,7 +64,8 @@ void RenderApptLine(Surface& target, HFONT font, const WCHAR* text) {
   if (TextShadow)
     DrawShadowTextFont(target, font, TextColour, text, format, width, sysHeight, 0, ShadowColour);
   else
-    RenderTextWithFont(target, Display, font, TextColour, text, format, width, sysHeight, 0, ShadowColour, 0, 0);
+    RenderTextWithFont(target, Display, font, TextColour, text,
+                       {.format = format, .width = width, .height = sysHeight, .background = ShadowColour});
 }
 
 }  // namespace

@@ -46,8 +46,13 @@ bool LoadPtGfx(BYTE state) {
   LoadGfxOrEmpty(ButtonImg, u"ptbutton.png");
   ButtonFrameW = ButtonImg.width / 2;
   if (SurfaceHasPixels(BoxImg)) {
-    RenderText(ScratchImg, Display, FontHeight, 700, TextColour, Texts.s_SendSMS, DT_WORDBREAK | DT_CENTER,
-               BoxImg.width - S(20), BoxImg.height, 0, ShadowColour, TextShadowFlags[0], TextShadowFlags[1]);
+    RenderText(ScratchImg, Display, FontHeight, 700, TextColour, Texts.s_SendSMS,
+               {.format = DT_WORDBREAK | DT_CENTER,
+                .width = BoxImg.width - S(20),
+                .height = BoxImg.height,
+                .background = ShadowColour,
+                .shadow = TextShadowFlags[0],
+                .shadowOffset = TextShadowFlags[1]});
     DrawOnSurface(BoxImg, Display, ScratchImg, S(10), S(10), 0, 0, 0, 0, RopColorKey, 32);
     UnloadSurface(ScratchImg, 1);
   }

@@ -33,8 +33,8 @@ void LoadDialingButton() { LoadButtonGfx(u"buttonD.png"); }
 
 // A button caption in the caption colours with the plain renderer's one-pixel shadow.
 static void RenderButtonCaption(Surface& target, HFONT font, const WCHAR* text) {
-  RenderTextWithFont(target, Display, font, TextColour, text, 0, 0, 0, 0, ShadowColour, TextShadowFlags[0],
-                     TextShadowFlags[1]);
+  RenderTextWithFont(target, Display, font, TextColour, text,
+                     {.background = ShadowColour, .shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]});
 }
 
 void LoadCallButtons() {
@@ -200,7 +200,7 @@ void RenderCallCaptions(const WCHAR* answerText, const WCHAR* endAnswerText, con
   if (!font) return;
   const COLORREF grey = 0x969696, white = 0xFFFFFF;
   auto render = [&](Surface& target, const WCHAR* text, COLORREF colour) {
-    RenderTextWithFont(target, Display, font, colour, text ? text : u"", 0, 0, 0, 0, ShadowColour, 0, 0);
+    RenderTextWithFont(target, Display, font, colour, text ? text : u"", {.background = ShadowColour});
   };
   // Frame 0 of each sweep is the caption in white; the sweep frames are cut from it.
   if (Slide2End) {

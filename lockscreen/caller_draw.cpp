@@ -1,6 +1,7 @@
 // One frame of the incoming-call or dialing screen: background, picture, curtains, caller
 // lines, the status bar with the small time, and the controls of the call.
 #include <algorithm>
+#include <iterator>
 
 #include "caller_globals.h"
 #include "caller_screen.h"
@@ -27,42 +28,37 @@ void DrawCallBackground(int a) {
   }
   if (CallerID == 2) {
     if (TopCurtain) DrawBand(CallerCurtainImg, Display, 0, TopBarHeight, sysWidth, 0, RopBlend, CurtainAlpha);
-    DrawImage(PictureImg, Display, PictureX, PictureY, 0, 0, 0, 0, RopBlend, a);
+    DrawImage(PictureImg, Display, PictureX, PictureY, RopBlend, a);
   } else {
-    if (CallerID == 3)
-      DrawImage(GlyphSlots[3], Display, PictureX - S(4), PictureY - S(4), 0, 0, 0, 0, RopBlend, a);
-    DrawImage(PictureImg, Display, PictureX, PictureY, 0, 0, 0, 0, RopBlend, a);
+    if (CallerID == 3) DrawImage(GlyphSlots[3], Display, PictureX - S(4), PictureY - S(4), RopBlend, a);
+    DrawImage(PictureImg, Display, PictureX, PictureY, RopBlend, a);
     if (TopCurtain) DrawBand(CallerCurtainImg, Display, 0, TopBarHeight, sysWidth, 0, RopBlend, CurtainAlpha);
   }
   if (!NoSoftKey) DrawBand(BottomCurtainImg, Display, 0, CallCurtainY, sysWidth, 0, RopBlend, CurtainAlpha);
-  DrawImage(GlyphSlots[0], Display, CallerLineX, CallerTopY, 0, 0, 0, 0, RopColorKey, a);
+  DrawImage(GlyphSlots[0], Display, CallerLineX, CallerTopY, RopColorKey, a);
   int x = CallerID == 2 ? CallerLineX : CallerNumberX;
   const Surface& number = GlyphSlots[1];
   const Surface& label = GlyphSlots[2];
-  DrawImage(number, Display, x, CallerSecondY, 0, 0, 0, 0, RopColorKey, a);
-  DrawImage(label, Display, x + number.width + S(5), CallerSecondY + number.height - label.height, 0, 0, 0, 0,
-            RopColorKey, a);
+  DrawImage(number, Display, x, CallerSecondY, RopColorKey, a);
+  DrawImage(label, Display, x + number.width + S(5), CallerSecondY + number.height - label.height, RopColorKey, a);
 }
 
 // The slide-to-answer track: captions with their sweep, and the knob.
 static void DrawAnswerSlider(int a, int x0, int y0) {
-  DrawImage(SliderTrackImg, Display, x0, y0, 0, 0, 0, 0, RopColorKey, 15);
+  DrawImage(SliderTrackImg, Display, x0, y0, RopColorKey, 15);
   const bool held = Slider.SliderGrabbed != 0;
   if (HighlightPos != kHighlightOff) {
-    int k = std::clamp(HighlightPos / kHighlightStep, 0, 29);
+    int k = std::clamp(HighlightPos / kHighlightStep, 0, (int)std::size(AnswerHighlightFrames) - 1);
     if (Slide2End) {
-      DrawImage(AnswerCaptionImg, Display, AnswerCaptionX, CaptionY, 0, 0, 0, 0, RopColorKey, 20);
-      DrawImage(IgnoreCaptionImg, Display, IgnoreCaptionX, CaptionY, 0, 0, 0, 0, RopColorKey, 20);
+      DrawImage(AnswerCaptionImg, Display, AnswerCaptionX, CaptionY, RopColorKey, 20);
+      DrawImage(IgnoreCaptionImg, Display, IgnoreCaptionX, CaptionY, RopColorKey, 20);
       if (!held) {
-        DrawImage(AnswerHighlightFrames[k], Display, AnswerCaptionX, CaptionY, 0, 0, 0, 0, RopPixelAlpha, 32);
-        DrawImage(IgnoreHighlightFrames[k], Display, IgnoreCaptionX, CaptionY, 0, 0, 0, 0, RopPixelAlpha, 32);
+        DrawImage(AnswerHighlightFrames[k], Display, AnswerCaptionX, CaptionY, RopPixelAlpha, kAlphaFull);
+        DrawImage(IgnoreHighlightFrames[k], Display, IgnoreCaptionX, CaptionY, RopPixelAlpha, kAlphaFull);
       }
     } else {
-      DrawImage(AnswerCaptionImg, Display, AnswerCaptionX, CaptionY, 0, 0, 0, 0, RopColorKey,
-                std::min<int>(SliderTextAlpha, 20));
-      if (!held)
-        DrawImage(AnswerHighlightFrames[k], Display, AnswerCaptionX, CaptionY, 0, 0, 0, 0, RopPixelAlpha,
-                  SliderTextAlpha);
+      DrawImage(AnswerCaptionImg, Display, AnswerCaptionX, CaptionY, RopColorKey, std::min<int>(SliderTextAlpha, 20));
+      if (!held) DrawImage(AnswerHighlightFrames[k], Display, AnswerCaptionX, CaptionY, RopPixelAlpha, SliderTextAlpha);
       UpdateSliderTextAlpha();
     }
   }
@@ -83,9 +79,9 @@ static void DrawWaitingButton(const Surface& strip, int frameW, const Surface& c
   int cy = y + (BoxImg.height - ActionTextImg.height) / 2;
   if (!pressed) {
     DrawImage(strip, Display, x0, y, frameW, 0, 0, 0, RopColorKey, a);
-    DrawImage(caption, Display, cx, cy, 0, 0, 0, 0, RopColorKey, a);
+    DrawImage(caption, Display, cx, cy, RopColorKey, a);
   } else {
-    DrawImage(caption, Display, cx, cy, 0, 0, 0, 0, RopColorKey, a);
+    DrawImage(caption, Display, cx, cy, RopColorKey, a);
     DrawImage(strip, Display, x0, y, frameW, 0, frameW, 0, RopColorKey, a);
   }
 }
@@ -94,7 +90,7 @@ void DrawCallScreen(int a) {
   DrawCallBackground(a);
   DrawTopBar(12);
   DrawStatusIcons();
-  DrawImage(SmallTimeImg, Display, ScreenCentreX - SmallTimeImg.width / 2, 1, 0, 0, 0, 0, RopColorKey, 32);
+  DrawImage(SmallTimeImg, Display, ScreenCentreX - SmallTimeImg.width / 2, 1, RopColorKey, kAlphaFull);
   if (NoSoftKey) return;
   const int x0 = SliderTrackX, y0 = SliderY;
   if (CallerState == CallerDialing) {

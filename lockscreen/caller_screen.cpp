@@ -58,7 +58,8 @@ void CallerNameBox(BYTE callerID, bool pictureShown, int pictureWidth, int* widt
 // One caller line in the caller-line colours; the shadow renderer with TextShadow.
 static bool RenderCallerText(Surface& target, HFONT font, const WCHAR* text, UINT format, int width, int height) {
   if (TextShadow) return DrawShadowTextFont(target, font, TextColour, text, format, width, height, 0, ShadowColour);
-  return RenderTextWithFont(target, Display, font, TextColour, text, format, width, height, 0, ShadowColour, 0, 0);
+  return RenderTextWithFont(target, Display, font, TextColour, text,
+                            {.format = format, .width = width, .height = height, .background = ShadowColour});
 }
 
 void RenderCallerLines(const WCHAR* name, const WCHAR* second, bool wrapSecond) {

@@ -25,11 +25,11 @@ void DrawLastCall(int a) {
   const Surface& caption = LastCallCaptionImg;
   const Surface& time = LastCallTimeImg;
   int x = (sysWidth - name.width - caption.width - time.width) / 2;
-  DrawImage(name, Display, x, LastCallY, 0, 0, 0, 0, RopColorKey, c);
+  DrawImage(name, Display, x, LastCallY, RopColorKey, c);
   x += name.width;
-  DrawImage(caption, Display, x, LastCallY, 0, 0, 0, 0, RopColorKey, c);
+  DrawImage(caption, Display, x, LastCallY, RopColorKey, c);
   x += caption.width;
-  DrawImage(time, Display, x, LastCallY, 0, 0, 0, 0, RopColorKey, c);
+  DrawImage(time, Display, x, LastCallY, RopColorKey, c);
   // The counter is a byte: a step that would take it below 0 ends the toast.
   if (LastCallAlpha < LastCallFadeStep) {
     LastCallShown = 0;

@@ -1,5 +1,7 @@
 #include "clock_date.h"
 
+#include <iterator>
+
 #include "alarm_line.h"
 #include "frame_render.h"
 #include "lang_file.h"
@@ -82,7 +84,7 @@ int HandQuadrantOrientation(int position) {
 
 void LoadClock() {
   DebugLog(u"Load clock");
-  for (int i = 0; i < 15; i++) UnloadSurface(GlyphSlots[i], 0);
+  for (Surface& glyph : GlyphSlots) UnloadSurface(glyph, 0);
   TimeText[0] = 0;
   LastHour = LastMinute = LastHourHandPos = -1;
   ClockAmPm = 0;
@@ -135,7 +137,7 @@ static void RebuildDigitalClock(const WCHAR* old) {
     WCHAR name[2] = {letters[i], 0};
     if (LoadClockImage(GlyphSlots[i], name)) sum += GlyphSlots[i].width + g;
   }
-  for (int i = n; i < 15; i++)
+  for (int i = n; i < (int)std::size(GlyphSlots); i++)
     if (i != 11 && i != 12) UnloadSurface(GlyphSlots[i], 0);
   ClockX = (sysWidth - (sum - g)) / 2;
   if (ClockAmPm) {
@@ -230,8 +232,11 @@ void UpdateSmallTime() {
   GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, 0, nullptr, SmallTimeFormat, now, 20);
   if (_wcsicmp(now, SmallTimeText) == 0 && SurfaceHasPixels(SmallTimeImg)) return;
   wcscpy_s(SmallTimeText, now);
-  RenderText(SmallTimeImg, Display, StatusFontHeight, 400, TextColour, now, DT_SINGLELINE, 0, 0, 0, ShadowColour,
-             TextShadowFlags[0], TextShadowFlags[1]);
+  RenderText(SmallTimeImg, Display, StatusFontHeight, 400, TextColour, now,
+             {.format = DT_SINGLELINE,
+              .background = ShadowColour,
+              .shadow = TextShadowFlags[0],
+              .shadowOffset = TextShadowFlags[1]});
 }
 
 void DrawDate() {

@@ -76,13 +76,18 @@ bool ECKeyChar(UINT key, WCHAR* ch, UINT* tone) {
 // ---- images ------------------------------------------------------------------------------------
 
 static void RenderPadLabel(Surface& slot, int fontHeight, const WCHAR* text, UINT format, int width, int height) {
-  RenderText(slot, Display, fontHeight, 700, TextColour, text, format, width, height, 0, ShadowColour,
-             TextShadowFlags[0], TextShadowFlags[1]);
+  RenderText(slot, Display, fontHeight, 700, TextColour, text,
+             {.format = format,
+              .width = width,
+              .height = height,
+              .background = ShadowColour,
+              .shadow = TextShadowFlags[0],
+              .shadowOffset = TextShadowFlags[1]});
 }
 
 static void RenderButtonText(Surface& target, const WCHAR* text) {
-  RenderText(target, Display, ButtonFontHeight, 700, TextColour, text, 0, 0, 0, 0, ShadowColour, TextShadowFlags[0],
-             TextShadowFlags[1]);
+  RenderText(target, Display, ButtonFontHeight, 700, TextColour, text,
+             {.background = ShadowColour, .shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]});
 }
 
 void LoadECEndButton() {
@@ -215,8 +220,13 @@ void DrawECNumber() {
       font = smaller;
     }
     SelectObject(dc, previous);
-    RenderTextWithFont(PictureImg, Display, font, TextColour, ECNumber, DT_RIGHT, room, 2 * ECFontSize, 0,
-                       ShadowColour, TextShadowFlags[0], TextShadowFlags[1]);
+    RenderTextWithFont(PictureImg, Display, font, TextColour, ECNumber,
+                       {.format = DT_RIGHT,
+                        .width = room,
+                        .height = 2 * ECFontSize,
+                        .background = ShadowColour,
+                        .shadow = TextShadowFlags[0],
+                        .shadowOffset = TextShadowFlags[1]});
   }
   if (font) DeleteObject(font);
   if (dc) DeleteDC(dc);

@@ -1,6 +1,7 @@
 #include "frame_render.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "animations.h"
 #include "later_screens.h"
@@ -14,7 +15,7 @@
 #include "vigil_link.h"
 #include "wallpaper.h"
 
-Surface AnswerHighlightFrames[30], IgnoreHighlightFrames[30];
+SweepFrames AnswerHighlightFrames, IgnoreHighlightFrames;
 
 static int S(int n) { return ScaleForDisplay(n); }
 static int MinAlpha(int a, int b) { return a < b ? a : b; }
@@ -106,13 +107,12 @@ bool IsChargingView() { return ChargingView || BatteryViewAlpha != 0 || ShowBatt
 
 static void DrawSliderRow(int a) {
   DrawBand(BottomCurtainImg, Display, 0, BottomCurtainY, sysWidth, 0, RopBlend, CurtainAlpha);
-  DrawImage(SliderTrackImg, Display, SliderTrackX, SliderY, 0, 0, 0, 0, RopColorKey, 15);
+  DrawImage(SliderTrackImg, Display, SliderTrackX, SliderY, RopColorKey, 15);
   if (HighlightPos != kHighlightOff) {
-    DrawImage(SliderTextImg, Display, SliderTextX, SliderTextY, 0, 0, 0, 0, RopColorKey, MinAlpha(SliderTextAlpha, 20));
+    DrawImage(SliderTextImg, Display, SliderTextX, SliderTextY, RopColorKey, MinAlpha(SliderTextAlpha, 20));
     int frame = HighlightPos / kHighlightStep;
-    if (!Slider.SliderGrabbed && frame >= 0 && frame < 30)
-      DrawImage(SliderTextFrames[frame], Display, SliderTextX, SliderTextY, 0, 0, 0, 0, RopPixelAlpha,
-                SliderTextAlpha);
+    if (!Slider.SliderGrabbed && frame >= 0 && frame < (int)std::size(SliderTextFrames))
+      DrawImage(SliderTextFrames[frame], Display, SliderTextX, SliderTextY, RopPixelAlpha, SliderTextAlpha);
   }
   UpdateSliderTextAlpha();
   DrawImage(ArrowsImg, Display, Slider.KnobX, KnobY, KnobWidth, 0, 0, 0, RopColorKey, a);
@@ -121,8 +121,8 @@ static void DrawSliderRow(int a) {
 static void DrawWeather(int a) {
   if (!ShowWeather || !WeatherIcon) return;
   int c = MinAlpha(a, WeatherAlpha);
-  DrawImage(WeatherIconImg, Display, WeatherIconX, WeatherIconY, 0, 0, 0, 0, RopColorKey, c);
-  DrawImage(WeatherTextImg, Display, WeatherTextX, WeatherTextY, 0, 0, 0, 0, RopColorKey, c);
+  DrawImage(WeatherIconImg, Display, WeatherIconX, WeatherIconY, RopColorKey, c);
+  DrawImage(WeatherTextImg, Display, WeatherTextX, WeatherTextY, RopColorKey, c);
   if (WeatherAlpha < 32) WeatherAlpha = (BYTE)std::min(32, WeatherAlpha + 2);
 }
 
@@ -134,11 +134,11 @@ static void DrawUnreadRow(int a) {
     DrawImage(RedCircleImg, Display, badgeX, badgeY, RedCircleW, 0, UnreadCount[k] < 10 ? 0 : RedCircleW, 0,
               RopColorKey, c);
     const Surface& count = UnreadCountImg[k];
-    DrawImage(count, Display, badgeX + (RedCircleW - count.width) / 2, badgeY + (RedCircleImg.height - count.height) / 2,
-              0, 0, 0, 0, RopColorKey, MinAlpha(a, NotifyIconAlpha[k]));
+    DrawImage(count, Display, badgeX + (RedCircleW - count.width) / 2,
+              badgeY + (RedCircleImg.height - count.height) / 2, RopColorKey, MinAlpha(a, NotifyIconAlpha[k]));
     if (UnreadPressed[k])
       DrawImage(PPressedImg, Display, x + (NoticeW - PPressedImg.width) / 2,
-                NoticeY + (NoticeImg.height - PPressedImg.height) / 2, 0, 0, 0, 0, RopBlend, a);
+                NoticeY + (NoticeImg.height - PPressedImg.height) / 2, RopBlend, a);
     if (NoticeAlpha[k] < 22) NoticeAlpha[k] = (BYTE)std::min(22, NoticeAlpha[k] + 2);
     if (NotifyIconAlpha[k] < 32) NotifyIconAlpha[k] = (BYTE)std::min(32, NotifyIconAlpha[k] + 2);
     return false;
@@ -151,30 +151,28 @@ void DrawClock(int c) {
   if (ClockType == ClockDigital || ClockType == ClockDigitalBg) {
     bool bg = ClockType == ClockDigitalBg;
     if (bg) {
-      DrawImage(GlyphSlots[11], Display, ClockBgX, y, 0, 0, 0, 0, RopColorKey, c);
+      DrawImage(GlyphSlots[11], Display, ClockBgX, y, RopColorKey, c);
       y += (GlyphSlots[11].height - GlyphSlots[0].height) / 2;
     }
     int x = ClockX;
-    for (int i = 0; i < GlyphCount && i < 15; i++) {
+    for (int i = 0; i < GlyphCount && i < (int)std::size(GlyphSlots); i++) {
       const Surface& glyph = GlyphSlots[i];
       if (glyph.width > 0) {
-        DrawImage(glyph, Display, x, y, 0, 0, 0, 0, RopColorKey, c);
+        DrawImage(glyph, Display, x, y, RopColorKey, c);
         x += glyph.width + g;
       } else if (!bg) {
         x += g;
       }
     }
     if (bg && ClockAmPm)
-      DrawImage(GlyphSlots[12], Display, ClockX, y + GlyphSlots[0].height - GlyphSlots[12].height, 0, 0, 0, 0,
-                RopColorKey, c);
+      DrawImage(GlyphSlots[12], Display, ClockX, y + GlyphSlots[0].height - GlyphSlots[12].height, RopColorKey, c);
   } else {
-    DrawImage(GlyphSlots[0], Display, ClockX, y, 0, 0, 0, 0, RopColorKey, c);
-    DrawImage(GlyphSlots[1], Display, AmPmHandX, y + ClockHeight - 2 * GlyphSlots[1].height, 0, 0, 0, 0, RopColorKey,
-              c);
+    DrawImage(GlyphSlots[0], Display, ClockX, y, RopColorKey, c);
+    DrawImage(GlyphSlots[1], Display, AmPmHandX, y + ClockHeight - 2 * GlyphSlots[1].height, RopColorKey, c);
     const int handX[3] = {HourHandX, MinuteHandX, SecondHandX};
     for (int i = 0; i < 3; i++) {
       const Surface& hand = GlyphSlots[2 + i];
-      DrawImage(hand, Display, handX[i], y + (ClockHeight - hand.height) / 2, 0, 0, 0, 0, RopColorKey, c);
+      DrawImage(hand, Display, handX[i], y + (ClockHeight - hand.height) / 2, RopColorKey, c);
     }
   }
 }
@@ -184,7 +182,7 @@ static void DrawAlarmLine(int a) {
   const int g = S(3);
   if (AlarmImg.height > 0)
     DrawImage(SystemImg, Display, AlarmX - 2 * g, AlarmY, AlarmIconW, 0, AlarmIconX, 0, RopColorKey, MinAlpha(a, 29));
-  DrawImage(AlarmImg, Display, AlarmX + 2 * g, AlarmY, 0, 0, 0, 0, RopColorKey, a);
+  DrawImage(AlarmImg, Display, AlarmX + 2 * g, AlarmY, RopColorKey, a);
 }
 
 void RenderLockScreen(int a) {
@@ -200,10 +198,10 @@ void RenderLockScreen(int a) {
   if (!Slider.SliderDone) AnimateTick();
   if (ShowOwnerInfo) {
     int bannerRight = (int)std::min(BannerPos, 0.0) + BannerImg.width + S(10);
-    DrawImage(OwnerImg, Display, std::max(OwnerX, bannerRight), OwnerY, 0, 0, 0, 0, RopColorKey, MinAlpha(a, 28));
+    DrawImage(OwnerImg, Display, std::max(OwnerX, bannerRight), OwnerY, RopColorKey, MinAlpha(a, 28));
   }
   ScrollBanner();
-  DrawImage(DateImg, Display, DateX, InfoTopY, 0, 0, 0, 0, RopColorKey, a);
+  DrawImage(DateImg, Display, DateX, InfoTopY, RopColorKey, a);
   if (MusicMode) DrawMusicPanel(a);
 }
 
@@ -211,7 +209,7 @@ void DrawAppointments(int a) {
   if (!ShowAppointment) return;
   int c = MinAlpha(a, ApptAlpha);
   int y = ApptTopY;
-  int shown = std::min<int>(ApptShownCount, 6);
+  int shown = std::min<int>(ApptShownCount, (int)std::size(ApptSubjectImg));
   uint16_t grey = MakeColor(Display, 200, 200, 200);
   auto separator = [&](int yy) { DrawLine(Display, S(6), yy, sysWidth - S(6), yy, Display.orientation, grey, c); };
   bool any = false;
@@ -222,10 +220,10 @@ void DrawAppointments(int a) {
   for (int i = 0; i < shown; i++) {
     const Surface& subject = ApptSubjectImg[i];
     if (subject.height <= 0) continue;
-    DrawImage(subject, Display, (sysWidth - subject.width) / 2, y, 0, 0, 0, 0, RopColorKey, c);
+    DrawImage(subject, Display, (sysWidth - subject.width) / 2, y, RopColorKey, c);
     y += subject.height;
     const Surface& time = ApptTimeImg[i];
-    DrawImage(time, Display, (sysWidth - time.width) / 2, y, 0, 0, 0, 0, RopColorKey, c);
+    DrawImage(time, Display, (sysWidth - time.width) / 2, y, RopColorKey, c);
     if (AppointmentLine) {
       y += time.height + ScaleUnit;
       separator(y);
@@ -235,7 +233,7 @@ void DrawAppointments(int a) {
     }
   }
   if (shown == 1 && ApptSubjectImg[1].height > 0)
-    DrawImage(TriangleImg, Display, (sysWidth - TriangleImg.width) / 2, y - afterSeparator, 0, 0, 0, 0, RopBlend, c);
+    DrawImage(TriangleImg, Display, (sysWidth - TriangleImg.width) / 2, y - afterSeparator, RopBlend, c);
   if (ApptAlpha < 32) ApptAlpha = (BYTE)std::min(32, ApptAlpha + 4);
 }
 
@@ -328,7 +326,7 @@ void ScrollBanner() {
   DWORD now = GetTickCount();
   DWORD elapsed = now - BannerTick;
   int x = BannerPos > 0 ? 0 : (int)BannerPos;
-  DrawImage(BannerImg, Display, x, BannerY, 0, 0, 0, 0, RopColorKey, 25);
+  DrawImage(BannerImg, Display, x, BannerY, RopColorKey, 25);
   if (elapsed < 61)
     BannerPos -= ScaleUnit * (double)elapsed / 60.0;
   else
@@ -336,9 +334,7 @@ void ScrollBanner() {
   BannerTick = now;
 }
 
-void DrawBanner() {
-  DrawImage(BannerImg, Display, BannerTailWidth - BannerImg.width, BannerY, 0, 0, 0, 0, RopColorKey, 28);
-}
+void DrawBanner() { DrawImage(BannerImg, Display, BannerTailWidth - BannerImg.width, BannerY, RopColorKey, 28); }
 
 void RedrawWithHaptic() {
   DrawScreen(32, 32);
@@ -361,9 +357,12 @@ struct TextSource {
 
   bool Render(Surface& out, COLORREF colour) const {
     if (font)
-      return RenderTextWithFont(out, Display, font, colour, text, dtFormat, width, height, extraWidth, bgColour, 0, 0);
-    return RenderText(out, Display, fontHeight, fontWeight, colour, text, dtFormat, width, height, extraWidth,
-                      bgColour, 0, 0);
+      return RenderTextWithFont(
+          out, Display, font, colour, text,
+          {.format = dtFormat, .width = width, .height = height, .extraWidth = extraWidth, .background = bgColour});
+    return RenderText(
+        out, Display, fontHeight, fontWeight, colour, text,
+        {.format = dtFormat, .width = width, .height = height, .extraWidth = extraWidth, .background = bgColour});
   }
 };
 
@@ -424,15 +423,16 @@ bool DrawShadowTextFont(Surface& target, HFONT font, COLORREF colour, const WCHA
 bool RenderLockText(Surface& target, int fontHeight, int fontWeight, COLORREF colour, const WCHAR* text,
                     UINT dtFormat) {
   if (TextShadow) return DrawShadowText(target, fontHeight, fontWeight, colour, text, dtFormat, 0, 0, 0, ShadowColour);
-  return RenderText(target, Display, fontHeight, fontWeight, colour, text, dtFormat, 0, 0, 0, ShadowColour, 0, 0);
+  return RenderText(target, Display, fontHeight, fontWeight, colour, text,
+                    {.format = dtFormat, .background = ShadowColour});
 }
 
 // ---- caption sweep frames ----------------------------------------------------------------
 
-void BuildSweepFrames(Surface frames[30], bool reverse) {
+void BuildSweepFrames(SweepFrames& frames, bool reverse) {
   const int w = frames[0].width;
   const int band = std::min(S(48), w);
-  for (int i = 1; i < 30; i++) {
+  for (int i = 1; i < (int)std::size(frames); i++) {
     int k = i - 1;
     int x = reverse ? w - k * w / 18 : k * w / 18 - band;
     if (w > 0 && x < w && CopyRegion(frames[i], frames[0], 0, 0, 0, 0, 0)) {

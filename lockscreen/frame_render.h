@@ -40,7 +40,8 @@ bool RenderLockText(Surface& target, int fontHeight, int fontWeight, COLORREF co
 // The 29 sweep frames of a caption: frames[0] holds the caption; frames 1..29 become copies
 // whose alpha plane is a band moving across (right to left with reverse). Frames the band
 // has left are emptied.
-void BuildSweepFrames(Surface frames[30], bool reverse);
+using SweepFrames = Surface[30];
+void BuildSweepFrames(SweepFrames& frames, bool reverse);
 // The call captions' highlight frames, built by the caller screen from its white captions
 // (the answer caption's sweep can run either way).
-extern Surface AnswerHighlightFrames[30], IgnoreHighlightFrames[30];
+extern SweepFrames AnswerHighlightFrames, IgnoreHighlightFrames;

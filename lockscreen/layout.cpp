@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include <iterator>
+
 #include "lock_globals.h"
 #include "look_globals.h"
 #include "slider.h"
@@ -12,7 +14,7 @@ static bool IsLandscape(int angle) { return angle == 1 || angle == 4; }
 void CentreDigitalClock() {
   const int g = S(3);
   int total = 0;
-  for (int i = 0; i < GlyphCount && i < 15; i++) total += GlyphSlots[i].width + g;
+  for (int i = 0; i < GlyphCount && i < (int)std::size(GlyphSlots); i++) total += GlyphSlots[i].width + g;
   ClockX = (sysWidth - (total - g)) / 2;
 }
 

@@ -12,6 +12,6 @@ bool CheckSkinFiles(WCHAR* buffer, int size) { return CheckGfxFiles(buffer, (siz
 bool LoadSkinImage(Surface& surface, const WCHAR* path) { return LoadSurface(surface, Display, path, 0, 0, 0, 0); }
 
 bool RenderLine(Surface& surface, int fontHeight, int weight, COLORREF colour, const WCHAR* text) {
-  return RenderText(surface, Display, fontHeight, weight, colour, text, 0, 0, 0, 0, 0, TextShadowFlags[0],
-                    TextShadowFlags[1]);
+  return RenderText(surface, Display, fontHeight, weight, colour, text,
+                    {.shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]});
 }

@@ -65,12 +65,12 @@ static void RenderCaptionWithFont(Surface& target, HFONT font, const WCHAR* text
   if (TextShadow)
     DrawShadowTextFont(target, font, TextColour, text, 0, 0, 0, 0, ShadowColour);
   else
-    RenderTextWithFont(target, Display, font, TextColour, text, 0, 0, 0, 0, ShadowColour, 0, 0);
+    RenderTextWithFont(target, Display, font, TextColour, text, {.background = ShadowColour});
 }
 
 static void RenderWithFont(Surface& target, HFONT font, COLORREF colour, const WCHAR* text, COLORREF background) {
-  RenderTextWithFont(target, Display, font, colour, text, 0, 0, 0, 0, background, TextShadowFlags[0],
-                     TextShadowFlags[1]);
+  RenderTextWithFont(target, Display, font, colour, text,
+                     {.background = background, .shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]});
 }
 
 void LoadLangTextsFrom(FILE* file) {
@@ -148,8 +148,8 @@ void LoadOwnerInfo() {
   if (text[0]) {
     WCHAR line[130];
     swprintf(line, 130, u"%s %s", Texts.s_Owner, text);
-    RenderText(OwnerImg, Display, StatusFontHeight, 400, RGB(200, 200, 200), line, 0, 0, 0, 0, 0, TextShadowFlags[0],
-               TextShadowFlags[1]);
+    RenderText(OwnerImg, Display, StatusFontHeight, 400, RGB(200, 200, 200), line,
+               {.shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]});
   } else {
     UnloadSurface(OwnerImg, 1);
   }

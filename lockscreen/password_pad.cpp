@@ -138,8 +138,13 @@ static void WipePadSecrets() {
 }
 
 static void RenderKeyLabel(Surface& slot, int fontHeight, const WCHAR* text, UINT format, int width, int height) {
-  RenderText(slot, Display, fontHeight, 700, TextColour, text, format, width, height, 0, ShadowColour,
-             TextShadowFlags[0], TextShadowFlags[1]);
+  RenderText(slot, Display, fontHeight, 700, TextColour, text,
+             {.format = format,
+              .width = width,
+              .height = height,
+              .background = ShadowColour,
+              .shadow = TextShadowFlags[0],
+              .shadowOffset = TextShadowFlags[1]});
 }
 
 void LoadSpecialKeyLabels() {

@@ -35,8 +35,13 @@ int PopupTextWidth() { return BoxImg.width - S(16); }
 
 void RenderPopupText(Surface& text, int weight, const WCHAR* line, UINT format, int width, int maxHeight) {
   if (!line || !line[0] || width < 0 ||
-      !RenderText(text, Display, FontHeight, weight, TextColour, line, format, width, maxHeight, 0, ShadowColour,
-                  TextShadowFlags[0], TextShadowFlags[1]))
+      !RenderText(text, Display, FontHeight, weight, TextColour, line,
+                  {.format = format,
+                   .width = width,
+                   .height = maxHeight,
+                   .background = ShadowColour,
+                   .shadow = TextShadowFlags[0],
+                   .shadowOffset = TextShadowFlags[1]}))
     UnloadSurface(text, 1);
 }
 
@@ -121,7 +126,7 @@ static void UnloadTargetPopup(BYTE target) {
 void DrawPopup(int a) {
   if (PopupAlpha == 0) return;
   const int c = std::min<int>(a & 0xFF, PopupAlpha);
-  DrawImage(BoxImg, Display, PopupX, PopupY, 0, 0, 0, 0, RopBlend, c);
+  DrawImage(BoxImg, Display, PopupX, PopupY, RopBlend, c);
   if (ButtonImg.width > 0)
     DrawPtButtons(c);
   else

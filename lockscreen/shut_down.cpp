@@ -57,8 +57,8 @@ void StartShutDown() {
   KnobWidth = (BYTE)std::min(255, ArrowsImg.width);
   LoadGfxOrEmpty(ActionButtonImg, u"buttonG.png");
   PowerButtonW = ActionButtonImg.width / 2;
-  RenderText(ActionTextImg, Display, ButtonFontHeight, 700, ShadowColour, Texts.s_Cancel, 0, 0, 0, 0,
-             RGB(200, 200, 200), 0, 0);
+  RenderText(ActionTextImg, Display, ButtonFontHeight, 700, ShadowColour, Texts.s_Cancel,
+             {.background = RGB(200, 200, 200)});
   LayoutSliderBand();  // the slider at the top while this screen is up
   PowerButtonY = sysHeight - S(47);
   DebugLog(u"ShutDown cancel %d,%d %dx%d", SliderTrackX, PowerButtonY, PowerButtonW, ActionButtonImg.height);

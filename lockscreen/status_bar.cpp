@@ -137,8 +137,11 @@ void UpdateOperator() {
   }
   if (open) RegCloseKey(key);
   if (!imageLoaded)
-    RenderText(OperatorImg, Display, StatusFontHeight, 400, TextColour, OperatorText, DT_SINGLELINE, 0, 0, 0,
-               ShadowColour, TextShadowFlags[0], TextShadowFlags[1]);
+    RenderText(OperatorImg, Display, StatusFontHeight, 400, TextColour, OperatorText,
+               {.format = DT_SINGLELINE,
+                .background = ShadowColour,
+                .shadow = TextShadowFlags[0],
+                .shadowOffset = TextShadowFlags[1]});
 }
 
 BYTE GetSignalStrength() {
@@ -208,7 +211,7 @@ void UpdateBattery(BYTE percent, BYTE acOnline) {
     WCHAR text[8];
     swprintf(text, 8, u"%d%%", (int)percent);
     RenderText(BatteryTextImg, Display, percent >= 100 ? S(11) : LabelFontHeight, 400, RGB(r, g, b), text,
-               DT_SINGLELINE, 0, 0, 0, 0, TextShadowFlags[0], TextShadowFlags[1]);
+               {.format = DT_SINGLELINE, .shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]});
   }
   // No wake here: WM_UpdateBattery wakes with its external-power flag, so a phone on
   // external power does not start the frame timer for a battery change.
@@ -218,7 +221,10 @@ void DrawUnreadCount(int kind) {
   if (kind < 0 || kind >= UnreadKindCount || !UnreadCount[kind]) return;
   WCHAR text[16];
   swprintf(text, 16, u"%d", (int)UnreadCount[kind]);
-  RenderText(UnreadCountImg[kind], Display, LabelFontHeight, 600, TextColour, text, DT_SINGLELINE, 0, 0, 0,
-             ShadowColour, TextShadowFlags[0], TextShadowFlags[1]);
+  RenderText(UnreadCountImg[kind], Display, LabelFontHeight, 600, TextColour, text,
+             {.format = DT_SINGLELINE,
+              .background = ShadowColour,
+              .shadow = TextShadowFlags[0],
+              .shadowOffset = TextShadowFlags[1]});
 }
 

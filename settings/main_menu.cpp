@@ -103,15 +103,16 @@ void DrawTextImage(Surface& bitmap, const Surface& text, int x, int y) {
 void DrawTitle(Surface& bitmap, const WCHAR* title, int fontSize, int top, int secondDarkY) {
   const int size = S(fontSize);
   if (TextShadowFlags[0]) {
-    RenderText(ScratchSurface, Display, size, 700, kWhite, title, 0, 0, 0, 0, kKeyGrey, 1, 2);
+    RenderText(ScratchSurface, Display, size, 700, kWhite, title,
+               {.background = kKeyGrey, .shadow = 1, .shadowOffset = 2});
     DrawTextImage(bitmap, ScratchSurface, (ScreenWidth - ScratchSurface.width) / 2, top + S(19));
     return;
   }
-  RenderText(ScratchSurface, Display, size, 700, kNearBlack, title, 0, 0, 0, 0, kKeyGrey, 0, 0);
+  RenderText(ScratchSurface, Display, size, 700, kNearBlack, title, {.background = kKeyGrey});
   const int x = (ScreenWidth - ScratchSurface.width) / 2;
   DrawTextImage(bitmap, ScratchSurface, x, top + S(18));
   DrawTextImage(bitmap, ScratchSurface, x + 2, top + secondDarkY);
-  RenderText(ScratchSurface, Display, size, 700, kWhite, title, 0, 0, 0, 0, kKeyGrey, 0, 0);
+  RenderText(ScratchSurface, Display, size, 700, kWhite, title, {.background = kKeyGrey});
   DrawTextImage(bitmap, ScratchSurface, x + 1, top + S(19));
 }
 
@@ -133,7 +134,7 @@ int BuildMainMenu() {
   int y = HalfHeight + S(40);
   for (int i = 0; i < kPageCount; i++) {
     DrawMenuRowBox(i, SizeMargin10 / 2, y, 0);
-    RenderText(ScratchSurface, Display, S(15), 500, kNearBlack, OptionTable.pages[i].title, 0, 0, 0, 0, kKeyGrey, 0, 0);
+    RenderText(ScratchSurface, Display, S(15), 500, kNearBlack, OptionTable.pages[i].title, {.background = kKeyGrey});
     DrawTextImage(MenuBitmap, ScratchSurface, S(16), y + (RowHeight - ScratchSurface.height) / 2);
     DrawOnSurface(MenuBitmap, Display, ArrowImg, ScreenWidth - S(16) - ArrowImg.width,
                   y + (RowHeight - ArrowImg.height) / 2, 0, 0, 0, 0, RopColorKey, kFullAlpha);
@@ -150,7 +151,7 @@ void DrawPressedRow(int row, int x, int y, int alpha) {
 }
 
 void DrawMainMenu(int offsetX, int alpha) {
-  DrawImage(MenuBitmap, Display, offsetX, ScrollOffset - HalfHeight, 0, 0, 0, 0, RopBlend, alpha);
+  DrawImage(MenuBitmap, Display, offsetX, ScrollOffset - HalfHeight, RopBlend, alpha);
   if (PressedRow != kNoRow)
     DrawPressedRow(PressedRow, offsetX, S(40) + ScrollOffset + PressedRow * RowHeight, alpha);
 }

@@ -43,8 +43,8 @@ int PageContentUnits(int page) {
 // The label of a row, wrapped to width, at x = S(8), centred in a band of height at y.
 static void DrawLabel(const WCHAR* label, int weight, int width, int y, int band) {
   if (!label[0]) return;
-  RenderText(ScratchSurface, Display, SizeLabel14, weight, kNearBlack, label, DT_WORDBREAK, width, 2 * RowHeight, 0,
-             kKeyGrey, 0, 0);
+  RenderText(ScratchSurface, Display, SizeLabel14, weight, kNearBlack, label,
+             {.format = DT_WORDBREAK, .width = width, .height = 2 * RowHeight, .background = kKeyGrey});
   DrawTextImage(PageBitmap, ScratchSurface, S(8), y + (band - ScratchSurface.height) / 2);
 }
 
@@ -96,7 +96,8 @@ static void DrawAboutSection(const WCHAR* heading, const Surface& text, int* y) 
   wcscpy_s(lower, 32, heading);
   for (WCHAR* c = lower; *c; c++)
     if (*c >= u'A' && *c <= u'Z') *c = (WCHAR)(*c - u'A' + u'a');
-  RenderText(ScratchSurface, Display, SizeLabel14, 700, kHeadingBlue, lower, DT_SINGLELINE, 0, 0, 0, kWhite, 0, 0);
+  RenderText(ScratchSurface, Display, SizeLabel14, 700, kHeadingBlue, lower,
+             {.format = DT_SINGLELINE, .background = kWhite});
   DrawTextImage(PageBitmap, ScratchSurface, S(8), *y);
   *y += ScratchSurface.height;
   DrawTextImage(PageBitmap, text, S(8), *y);
@@ -106,10 +107,10 @@ static void DrawAboutSection(const WCHAR* heading, const Surface& text, int* y) 
 int BuildAboutPage() {
   Surface licence, disclaimer;
   const int wrap = ScreenWidth - S(20);
-  RenderText(licence, Display, SizeLabel14, 400, kNearBlack, kLicenceText, DT_WORDBREAK, wrap, ScreenHeight, 0, kWhite,
-             0, 0);
-  RenderText(disclaimer, Display, SizeLabel14, 400, kNearBlack, kDisclaimerText, DT_WORDBREAK, wrap, ScreenHeight, 0,
-             kWhite, 0, 0);
+  RenderText(licence, Display, SizeLabel14, 400, kNearBlack, kLicenceText,
+             {.format = DT_WORDBREAK, .width = wrap, .height = ScreenHeight, .background = kWhite});
+  RenderText(disclaimer, Display, SizeLabel14, 400, kNearBlack, kDisclaimerText,
+             {.format = DT_WORDBREAK, .width = wrap, .height = ScreenHeight, .background = kWhite});
   const int content = 3 * SizeLabel14 + licence.height + disclaimer.height + 2 * RowHeight;
   const int height = SetScrollLimits(content, VisibleHeight - S(40), S(50));
   if (!CreateBlank(PageBitmap, Display, ScreenWidth, height, 0xFF, 0, 0)) return 0;
@@ -117,7 +118,8 @@ int BuildAboutPage() {
 
   // The version banner, the web link the About page's first row stands for, just above
   // where that row is drawn.
-  RenderText(ScratchSurface, Display, S(15), 700, kHeadingBlue, kToviByline, DT_SINGLELINE, 0, 0, 0, kWhite, 0, 0);
+  RenderText(ScratchSurface, Display, S(15), 700, kHeadingBlue, kToviByline,
+             {.format = DT_SINGLELINE, .background = kWhite});
   BannerWidth = ScratchSurface.width;
   DrawTextImage(PageBitmap, ScratchSurface, (ScreenWidth - BannerWidth) / 2, HalfHeight + S(21));
 

@@ -33,7 +33,7 @@ static void DrawPart(const Surface& image, int x, int y, int w, int srcX, DWORD 
 }
 
 static void DrawCentred(const Surface& image, int x, int y, int w, int h, int alpha) {
-  DrawImage(image, Display, x + (w - image.width) / 2, y + (h - image.height) / 2, 0, 0, 0, 0, RopColorKey, alpha);
+  DrawImage(image, Display, x + (w - image.width) / 2, y + (h - image.height) / 2, RopColorKey, alpha);
 }
 
 // The inactive (left) or active (right) half of the value box.
@@ -51,8 +51,7 @@ void DrawRowMarker(int row, int boxX, int y) {
 
 void DrawValueText(int row, int x, int rightX, int y, int h, int yAdjust, int alpha) {
   const Surface& text = Row(row).value ? OnTextImg : OffTextImg;
-  DrawImage(text, Display, rightX - 2 * ArrowImg.width - text.width, y + (h - text.height) / 2, 0, 0, 0, 0, RopBlend,
-            alpha);
+  DrawImage(text, Display, rightX - 2 * ArrowImg.width - text.width, y + (h - text.height) / 2, RopBlend, alpha);
   DrawPressedRow(row, x, y - yAdjust, alpha);
 }
 
@@ -98,8 +97,11 @@ static void DrawNumberValue(int row, int boxX, int y, int h, const WCHAR* format
   swprintf(text, 16, format, number);
   Surface& image = NumberImg[row];
   if (wcscmp(text, NumberText[row]) != 0 || !SurfaceHasPixels(image)) {
-    RenderText(image, Display, S(16), 700, kWhite, text, DT_SINGLELINE, 0, 0, 0, kCaptionBlue, TextShadowFlags[0],
-               TextShadowFlags[1]);
+    RenderText(image, Display, S(16), 700, kWhite, text,
+               {.format = DT_SINGLELINE,
+                .background = kCaptionBlue,
+                .shadow = TextShadowFlags[0],
+                .shadowOffset = TextShadowFlags[1]});
     wcscpy_s(NumberText[row], 16, text);
   }
   DrawValueBox(boxX, y, true, alpha);
@@ -111,7 +113,7 @@ static void DrawNumberValue(int row, int boxX, int y, int h, const WCHAR* format
 static void DrawLineText(const Surface& text, int offsetX, int y, int h, int alpha) {
   if (!SurfaceHasPixels(text)) return;
   const int x = text.width > ScreenWidth + S(3) ? ScreenWidth - S(3) - text.width : (ScreenWidth - text.width) / 2;
-  DrawImage(text, Display, offsetX + x, y + (h - text.height) / 2, 0, 0, 0, 0, RopColorKey, alpha);
+  DrawImage(text, Display, offsetX + x, y + (h - text.height) / 2, RopColorKey, alpha);
 }
 
 // The preview or value text of a chooser row's second line.
@@ -244,7 +246,7 @@ static void DrawRowValue(int r, int offsetX, int y, int w, int c, int alpha) {
 }
 
 void DrawOptionPage(int offsetX, int alpha) {
-  DrawImage(PageBitmap, Display, offsetX, ScrollOffset - HalfHeight, 0, 0, 0, 0, RopBlend, alpha);
+  DrawImage(PageBitmap, Display, offsetX, ScrollOffset - HalfHeight, RopBlend, alpha);
   const int w = OnOffImg.height;
   const int c = (RowHeight - w) / 2;
   const int right = offsetX + ScreenWidth - S(6);
@@ -281,6 +283,6 @@ void DrawScrollBar(int offsetX) {
 void DrawMarquee() {
   if (MarqueeX <= -ScreenWidth) return;
   const int x = MarqueeX > 0 ? 0 : (int)MarqueeX;
-  DrawImage(MarqueeImg, Display, x, MarqueeY, 0, 0, 0, 0, RopColorKey, 28);
+  DrawImage(MarqueeImg, Display, x, MarqueeY, RopColorKey, 28);
   if (MarqueeX > MarqueeLinkWidth - MarqueeImg.width) MarqueeX -= SizeHairline1 * 0.5;
 }

@@ -56,8 +56,11 @@ bool PwMatchesFirst() { return memcmp(PwEntry, PwFirstEntry, sizeof PwEntry) == 
 bool PwMatchesStored() { return PinMatchesRecord(PwEntry, Settings.SavedPassword); }
 
 static void RenderPrompt(const WCHAR* text) {
-  RenderText(PwPromptImg, Display, S(kPromptHeight), 600, kWhite, text, DT_SINGLELINE, 0, 0, 0, kKeyGrey,
-             TextShadowFlags[0], TextShadowFlags[1]);
+  RenderText(PwPromptImg, Display, S(kPromptHeight), 600, kWhite, text,
+             {.format = DT_SINGLELINE,
+              .background = kKeyGrey,
+              .shadow = TextShadowFlags[0],
+              .shadowOffset = TextShadowFlags[1]});
 }
 
 static bool PinStored() { return PinRecordHoldsPin(Settings.SavedPassword); }
@@ -70,14 +73,20 @@ void LoadPwGfx() {
   if (HFONT font = CreateTahomaFont((int)(keyW / 3.5), 700)) {
     for (int d = 0; d < 10; d++) {
       const WCHAR digit[2] = {(WCHAR)(u'0' + d), 0};
-      RenderTextWithFont(PwDigitImg[d], Display, font, kWhite, digit, DT_SINGLELINE, 0, 0, 0, kKeyGrey,
-                         TextShadowFlags[0], TextShadowFlags[1]);
+      RenderTextWithFont(PwDigitImg[d], Display, font, kWhite, digit,
+                         {.format = DT_SINGLELINE,
+                          .background = kKeyGrey,
+                          .shadow = TextShadowFlags[0],
+                          .shadowOffset = TextShadowFlags[1]});
     }
     DeleteObject(font);
   }
   LoadGfxFile(PwAsteriskImg, u"pwasterik.png");
-  RenderText(PwCancelImg, Display, S(13), 700, kWhite, UiText.Cancel, DT_SINGLELINE, 0, 0, 0, kKeyGrey,
-             TextShadowFlags[0], TextShadowFlags[1]);
+  RenderText(PwCancelImg, Display, S(13), 700, kWhite, UiText.Cancel,
+             {.format = DT_SINGLELINE,
+              .background = kKeyGrey,
+              .shadow = TextShadowFlags[0],
+              .shadowOffset = TextShadowFlags[1]});
   LoadGfxFile(PwBackImg, u"pwback.png");
   RenderPrompt(UiText.EnterNewPw);
 

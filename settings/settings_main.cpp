@@ -64,15 +64,15 @@ static void RenderMarquee() {
   MarqueeLinkWidth = 0;
   if (address[0]) {
     // The address is the banner's tail: measured alone first.
-    if (RenderText(MarqueeImg, Display, S(13), 400, 0xC8C8C8, address, DT_SINGLELINE, 0, 0, 0, 0, TextShadowFlags[0],
-                   TextShadowFlags[1]))
+    if (RenderText(MarqueeImg, Display, S(13), 400, 0xC8C8C8, address,
+                   {.format = DT_SINGLELINE, .shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]}))
       MarqueeLinkWidth = MarqueeImg.width;
     swprintf(banner, MAX_PATH + 32, u"%s  \u00B7  %s", kMaker, address);
   } else {
     swprintf(banner, MAX_PATH + 32, u"%s", kMaker);
   }
-  RenderText(MarqueeImg, Display, S(13), 400, 0xC8C8C8, banner, DT_SINGLELINE, 0, 0, 0, 0, TextShadowFlags[0],
-             TextShadowFlags[1]);
+  RenderText(MarqueeImg, Display, S(13), 400, 0xC8C8C8, banner,
+             {.format = DT_SINGLELINE, .shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]});
 }
 
 void LoadSettingsGfx() {

@@ -90,8 +90,11 @@ FILE* OpenLangFile() {
 // One line at its own size, with or without the text-shadow switch.
 static void RenderLine(Surface& image, int size, int weight, COLORREF colour, COLORREF background, const WCHAR* text,
                        bool shadow) {
-  RenderText(image, Display, ScaleForDisplay(size), weight, colour, text, DT_SINGLELINE, 0, 0, 0, background,
-             shadow ? TextShadowFlags[0] : 0, shadow ? TextShadowFlags[1] : 0);
+  RenderText(image, Display, ScaleForDisplay(size), weight, colour, text,
+             {.format = DT_SINGLELINE,
+              .background = background,
+              .shadow = shadow ? TextShadowFlags[0] : 0,
+              .shadowOffset = shadow ? TextShadowFlags[1] : 0});
 }
 
 static void RenderTextImages() {

@@ -74,7 +74,8 @@ void LoadTimerGfx() {
   int widest = 0;
   for (int d = 0; d < 10; d++) {
     const WCHAR digit[2] = {(WCHAR)(u'0' + d), 0};
-    RenderText(TimerDigitImg[d], Display, S(18), 700, kNearBlack, digit, DT_SINGLELINE, 0, 0, 0, kWheelGrey, 0, 0);
+    RenderText(TimerDigitImg[d], Display, S(18), 700, kNearBlack, digit,
+               {.format = DT_SINGLELINE, .background = kWheelGrey});
     widest = std::max(widest, TimerDigitImg[d].width);
   }
   DigitWidth = widest + S(2);
@@ -84,8 +85,9 @@ void LoadTimerGfx() {
   } units[] = {{&HourTextImg, UiText.Hour}, {&HoursTextImg, UiText.Hours}, {&MinTextImg, UiText.Min},
                {&MinsTextImg, UiText.Mins}};
   for (const auto& u : units)
-    RenderText(*u.image, Display, S(18), 700, kNearBlack, u.text, DT_SINGLELINE, 0, 0, 0, kKeyGrey, 0, 0);
-  RenderText(StartTextImg, Display, S(18), 700, kWhite, UiText.Start, DT_SINGLELINE, 0, 0, 0, kKeyGrey, 0, 0);
+    RenderText(*u.image, Display, S(18), 700, kNearBlack, u.text, {.format = DT_SINGLELINE, .background = kKeyGrey});
+  RenderText(StartTextImg, Display, S(18), 700, kWhite, UiText.Start,
+             {.format = DT_SINGLELINE, .background = kKeyGrey});
   WheelPitch = std::max((DigitHeight() - SizeHairline1) * 2, 2);
 
   StartButtonX = (ScreenWidth - StartButtonWidth) / 2;
@@ -314,6 +316,7 @@ void RefreshSleepTimerRow() {
   row.value = 1;
   if (wcscmp(text, LastRowText) == 0 && SurfaceHasPixels(SleepTimerTextImg)) return;
   wcscpy_s(LastRowText, text);
-  RenderText(SleepTimerTextImg, Display, SizeLabel14, 400, kNearBlack, text, DT_SINGLELINE, 0, 0, 0, kKeyGrey, 0, 0);
+  RenderText(SleepTimerTextImg, Display, SizeLabel14, 400, kNearBlack, text,
+             {.format = DT_SINGLELINE, .background = kKeyGrey});
   RequestRedraw();
 }

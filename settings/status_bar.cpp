@@ -112,7 +112,8 @@ void RefreshOperator() {
   }
   if (open) RegCloseKey(key);
   if (!loaded)
-    RenderText(OperatorImage, Display, S(13), 400, kNearBlack, OperatorText, DT_SINGLELINE, 0, 0, 0, kKeyGrey, 0, 0);
+    RenderText(OperatorImage, Display, S(13), 400, kNearBlack, OperatorText,
+               {.format = DT_SINGLELINE, .background = kKeyGrey});
 }
 
 void SetBatteryStatus(BYTE percent, BYTE onAC) {

@@ -26,7 +26,8 @@ BYTE TitleShown = kNothingShown, FailureShown = ThemeOk;
 int PopupTextWidth() { return PopupBoxImg.width - S(10); }
 
 void RenderPopupLine(Surface& image, int weight, const WCHAR* text, UINT format, int height) {
-  if (!RenderText(image, Display, S(15), weight, kWhite, text, format, PopupTextWidth(), height, 0, 0, 0, 0))
+  if (!RenderText(image, Display, S(15), weight, kWhite, text,
+                  {.format = format, .width = PopupTextWidth(), .height = height}))
     UnloadSurface(image, 1);
 }
 
@@ -122,12 +123,12 @@ void LoadThemeGfx() {
   LoadGfxFile(PopupBoxImg, u"ptbox.png");
 
   HFONT font = CreateTahomaFont(S(16), 700);
-  RenderTextWithFont(SaveThemeTextImg, Display, font, kNearBlack, UiText.SaveTheme, DT_SINGLELINE, 0, 0, 0, kKeyGrey,
-                     0, 0);
-  RenderTextWithFont(LoadThemeTextImg, Display, font, kNearBlack, UiText.LoadTheme, DT_SINGLELINE, 0, 0, 0, kKeyGrey,
-                     0, 0);
+  RenderTextWithFont(SaveThemeTextImg, Display, font, kNearBlack, UiText.SaveTheme,
+                     {.format = DT_SINGLELINE, .background = kKeyGrey});
+  RenderTextWithFont(LoadThemeTextImg, Display, font, kNearBlack, UiText.LoadTheme,
+                     {.format = DT_SINGLELINE, .background = kKeyGrey});
   DeleteObject(font);
-  RenderText(PopupCancelImg, Display, S(15), 700, kWhite, UiText.Cancel, DT_SINGLELINE, 0, 0, 0, 0, 0, 0);
+  RenderText(PopupCancelImg, Display, S(15), 700, kWhite, UiText.Cancel, {.format = DT_SINGLELINE});
 
   swprintf(PathBuffer, MAX_PATH, u"%s\\gfx\\ptbuttonL.png", ProgramFolder);
   LoadGfxFile(PopupButtonImg, FileExistsNoLog(PathBuffer) ? u"ptbuttonL.png" : u"ptbutton.png");
@@ -172,8 +173,8 @@ void RenderThemePopupStart(const WCHAR* secondLine) {
   // A package chosen while another screen is open still gets its popup.
   if (!SurfaceHasPixels(PopupBoxImg)) LoadThemeGfx();
   RenderTitle();
-  if (!RenderText(PopupLine2Img, Display, S(15), 700, kWhite, secondLine, DT_CENTER | DT_SINGLELINE,
-                  PopupTextWidth(), RowHeight, 0, 0, 0, 0))
+  if (!RenderText(PopupLine2Img, Display, S(15), 700, kWhite, secondLine,
+                  {.format = DT_CENTER | DT_SINGLELINE, .width = PopupTextWidth(), .height = RowHeight}))
     UnloadSurface(PopupLine2Img, 1);
   UnloadSurface(PopupLine3Img, 1);
   FailureShown = ThemeOk;

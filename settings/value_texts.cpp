@@ -21,7 +21,7 @@ void RenderValueText(Surface& image, const WCHAR* text) {
     UnloadSurface(image, 0);
     return;
   }
-  RenderText(image, Display, SizeLabel14, 400, kNearBlack, text, DT_SINGLELINE, 0, 0, 0, kKeyGrey, 0, 0);
+  RenderText(image, Display, SizeLabel14, 400, kNearBlack, text, {.format = DT_SINGLELINE, .background = kKeyGrey});
 }
 
 void RenderCaptionText(Surface& image, const WCHAR* text) {
@@ -29,14 +29,18 @@ void RenderCaptionText(Surface& image, const WCHAR* text) {
     UnloadSurface(image, 0);
     return;
   }
-  RenderText(image, Display, SizeLabel14, 400, kWhite, text, DT_SINGLELINE, 0, 0, 0, kCaptionBlue, TextShadowFlags[0],
-             TextShadowFlags[1]);
+  RenderText(image, Display, SizeLabel14, 400, kWhite, text,
+             {.format = DT_SINGLELINE,
+              .background = kCaptionBlue,
+              .shadow = TextShadowFlags[0],
+              .shadowOffset = TextShadowFlags[1]});
 }
 
 void RenderPreviewText(Surface& image, const WCHAR* format, const WCHAR* formatted) {
   WCHAR text[kPresetCap + kDateTextCap + 2];
   swprintf(text, sizeof text / sizeof text[0], u"%s\n%s", format, formatted);
-  RenderText(image, Display, SizeLabel14, 400, kNearBlack, text, DT_CENTER, ScreenWidth, RowHeight, 0, kKeyGrey, 0, 0);
+  RenderText(image, Display, SizeLabel14, 400, kNearBlack, text,
+             {.format = DT_CENTER, .width = ScreenWidth, .height = RowHeight, .background = kKeyGrey});
 }
 
 void RenderPathText(Surface& image, const WCHAR* path) {
@@ -44,8 +48,11 @@ void RenderPathText(Surface& image, const WCHAR* path) {
     UnloadSurface(image, 0);
     return;
   }
-  RenderText(image, Display, SizeLabel14, 400, kNearBlack, path, DT_CENTER | DT_WORDBREAK, ScreenWidth - S(8),
-             2 * RowHeight, 0, kKeyGrey, 0, 0);
+  RenderText(image, Display, SizeLabel14, 400, kNearBlack, path,
+             {.format = DT_CENTER | DT_WORDBREAK,
+              .width = ScreenWidth - S(8),
+              .height = 2 * RowHeight,
+              .background = kKeyGrey});
 }
 
 // The time now in a picture, "" when the formatter refuses it.
@@ -91,8 +98,8 @@ void UpdateClockText() {
   if (_wcsnicmp(now, LastClockText, kTimeTextCap) != 0) {
     wcscpy_s(LastClockText, kTimeTextCap, now);
     RequestRedraw();
-    RenderText(ClockImage, Display, S(13), 400, kNearBlack, now[0] ? now : u" ", DT_SINGLELINE, 0, 0, 0, kKeyGrey, 0,
-               0);
+    RenderText(ClockImage, Display, S(13), 400, kNearBlack, now[0] ? now : u" ",
+               {.format = DT_SINGLELINE, .background = kKeyGrey});
     RenderPreviewText(TimeFormatTextImg, Settings.TimeFormat, now);
     RenderAptTimePreview();
   }

@@ -34,7 +34,8 @@ class TextRenderTest : public ::testing::Test {
 
 TEST_F(TextRenderTest, MeasuredTextIsOnePixelWider) {
   Surface s;
-  ASSERT_TRUE(RenderText(s, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello", DT_LEFT, 0, 0, 0, RGB(0, 0, 255), 0, 0));
+  ASSERT_TRUE(RenderText(s, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello",
+                         {.format = DT_LEFT, .background = RGB(0, 0, 255)}));
   SIZE e = Measure(u"Hello", -16);
   EXPECT_EQ(s.width, e.cx + 1);
   EXPECT_EQ(s.height, e.cy);  // what DrawText reports: one line
@@ -47,17 +48,18 @@ TEST_F(TextRenderTest, MeasuredTextIsOnePixelWider) {
 
 TEST_F(TextRenderTest, Rgb555KeepsTheDibPixels) {
   Surface s;
-  ASSERT_TRUE(RenderText(s, d555_, -16, FW_BOLD, RGB(255, 255, 255), u"Hi", DT_LEFT, 0, 0, 0, RGB(0, 0, 0), 0, 0));
+  ASSERT_TRUE(
+      RenderText(s, d555_, -16, FW_BOLD, RGB(255, 255, 255), u"Hi", {.format = DT_LEFT, .background = RGB(0, 0, 0)}));
   EXPECT_GT(Count(s, 0x7FFF), 0);
   EXPECT_EQ(s.pixels[0], 0);
 }
 
 TEST_F(TextRenderTest, ShadowAddsTheOffset) {
   Surface plain, shadowed;
-  ASSERT_TRUE(RenderText(plain, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello", DT_LEFT, 0, 0, 0,
-                         RGB(0, 0, 255), 0, 0));
-  ASSERT_TRUE(RenderText(shadowed, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello", DT_LEFT, 0, 0, 0,
-                         RGB(0, 0, 255), 1, 2));
+  ASSERT_TRUE(RenderText(plain, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello",
+                         {.format = DT_LEFT, .background = RGB(0, 0, 255)}));
+  ASSERT_TRUE(RenderText(shadowed, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello",
+                         {.format = DT_LEFT, .background = RGB(0, 0, 255), .shadow = 1, .shadowOffset = 2}));
   EXPECT_EQ(shadowed.width, plain.width + 2);
   EXPECT_EQ(shadowed.height, plain.height + 2);
   const uint16_t grey90 = (90 >> 3) << 11 | (90 >> 3) << 6 | (90 >> 3);  // through RGB555
@@ -82,8 +84,8 @@ TEST_F(TextRenderTest, ShadowAddsTheOffset) {
   EXPECT_EQ(shadow.top, text.top + 2);
   // The offset counts in the height even without a shadow.
   Surface offsetOnly;
-  ASSERT_TRUE(RenderText(offsetOnly, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello", DT_LEFT, 0, 0, 0,
-                         RGB(0, 0, 255), 0, 3));
+  ASSERT_TRUE(RenderText(offsetOnly, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello",
+                         {.format = DT_LEFT, .background = RGB(0, 0, 255), .shadowOffset = 3}));
   EXPECT_EQ(offsetOnly.width, plain.width);
   EXPECT_EQ(offsetOnly.height, plain.height + 3);
 }
@@ -92,8 +94,12 @@ TEST_F(TextRenderTest, WordBreakHoldsAllLines) {
   SIZE one = Measure(u"Hello", -16);
   SIZE both = Measure(u"Hello World", -16);
   Surface s;
-  ASSERT_TRUE(RenderText(s, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello World", DT_LEFT | DT_WORDBREAK,
-                         both.cx / 2 + 8, 100, 4, RGB(0, 0, 0), 0, 0));
+  ASSERT_TRUE(RenderText(s, d565_, -16, FW_NORMAL, RGB(255, 255, 255), u"Hello World",
+                         {.format = DT_LEFT | DT_WORDBREAK,
+                          .width = both.cx / 2 + 8,
+                          .height = 100,
+                          .extraWidth = 4,
+                          .background = RGB(0, 0, 0)}));
   EXPECT_EQ(s.width, both.cx / 2 + 8 + 4);  // width + extraWidth
   EXPECT_EQ(s.height, 2 * one.cy);
   // Ink in the lower line too.
@@ -107,12 +113,13 @@ TEST_F(TextRenderTest, CallersFontStaysTheirs) {
   HFONT f = CreateTahomaFont(20, 600);
   ASSERT_NE(f, nullptr);
   Surface s;
-  ASSERT_TRUE(RenderTextWithFont(s, d565_, f, RGB(255, 0, 0), u"x", DT_CENTER, 30, 24, 0, RGB(0, 0, 0), 0, 0));
+  ASSERT_TRUE(RenderTextWithFont(s, d565_, f, RGB(255, 0, 0), u"x",
+                                 {.format = DT_CENTER, .width = 30, .height = 24, .background = RGB(0, 0, 0)}));
   EXPECT_EQ(s.width, 30);
   EXPECT_EQ(s.height, 20);  // a positive height is the cell height
   EXPECT_GT(Count(s, 0xF800), 0);
   EXPECT_TRUE(DeleteObject(f));  // deselected again, so it can go
-  EXPECT_FALSE(RenderTextWithFont(s, d565_, f, RGB(255, 0, 0), nullptr, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_FALSE(RenderTextWithFont(s, d565_, f, RGB(255, 0, 0), nullptr));
 }
 
 }  // namespace

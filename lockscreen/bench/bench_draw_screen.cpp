@@ -72,16 +72,16 @@ void BuildFrame() {
   }
   ApptShownCount = 3;
   for (int i = 0; i < 3; i++) {
-    RenderText(ApptSubjectImg[i], Display, FontHeight, 700, TextColour, u"Project meeting", 0, 0, 0, 0, 0, 0, 0);
-    RenderText(ApptTimeImg[i], Display, FontHeight, 400, TextColour, u"10:00 - 11:00", 0, 0, 0, 0, 0, 0, 0);
+    RenderText(ApptSubjectImg[i], Display, FontHeight, 700, TextColour, u"Project meeting");
+    RenderText(ApptTimeImg[i], Display, FontHeight, 400, TextColour, u"10:00 - 11:00");
   }
-  RenderText(WeatherTextImg, Display, FontHeight, 400, TextColour, u"12\u00B0 Sunny", 0, 0, 0, 0, 0, 0, 0);
-  RenderText(AlarmImg, Display, FontHeight, 400, TextColour, u"7:00 in 8 hours", 0, 0, 0, 0, 0, 0, 0);
-  RenderText(OwnerImg, Display, StatusFontHeight, 400, TextColour, u"Owner: Kim (555 0100)", 0, 0, 0, 0, 0, 0, 0);
-  RenderText(BannerImg, Display, StatusFontHeight, 400, TextColour, kToviVersionText, 0, 0, 0, 0, 0, 0, 0);
-  RenderText(DateImg, Display, FontHeight, 500, TextColour, u"Friday, 18 December", 0, 0, 0, 0, 0, 0, 0);
-  RenderText(OperatorImg, Display, StatusFontHeight, 400, TextColour, u"Kelo", 0, 0, 0, 0, 0, 0, 0);
-  RenderText(SmallTimeImg, Display, StatusFontHeight, 400, TextColour, u"9:05", 0, 0, 0, 0, 0, 0, 0);
+  RenderText(WeatherTextImg, Display, FontHeight, 400, TextColour, u"12\u00B0 Sunny");
+  RenderText(AlarmImg, Display, FontHeight, 400, TextColour, u"7:00 in 8 hours");
+  RenderText(OwnerImg, Display, StatusFontHeight, 400, TextColour, u"Owner: Kim (555 0100)");
+  RenderText(BannerImg, Display, StatusFontHeight, 400, TextColour, kToviVersionText);
+  RenderText(DateImg, Display, FontHeight, 500, TextColour, u"Friday, 18 December");
+  RenderText(OperatorImg, Display, StatusFontHeight, 400, TextColour, u"Kelo");
+  RenderText(SmallTimeImg, Display, StatusFontHeight, 400, TextColour, u"9:05");
   ClockType = ClockDigital;
   GlyphCount = 5;
   const int widths[5] = {38, 38, 14, 38, 38};

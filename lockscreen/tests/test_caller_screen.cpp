@@ -65,7 +65,7 @@ class CallerScreenTest : public ::testing::Test {
 
   static SIZE OneLine(const WCHAR* text) {
     Surface s;
-    RenderText(s, Display, ScaleForDisplay(20), 600, 0xFFFFFF, text, DT_SINGLELINE, 0, 0, 0, 0, 0, 0);
+    RenderText(s, Display, ScaleForDisplay(20), 600, 0xFFFFFF, text, {.format = DT_SINGLELINE});
     return {s.width, s.height};
   }
 };

@@ -376,7 +376,7 @@ TEST_F(Frame, ChargingViewFillStaysFullAtHundredAndUsesTheLowStripBelowTwentyOne
 
 TEST_F(Frame, ShadowAndGlowGrowTheTextAndGiveItAnAlphaPlane) {
   Surface plain, shadow, glow;
-  ASSERT_TRUE(RenderText(plain, Display, 28, 500, 0xFFFFFF, u"Friday", 0, 0, 0, 0, 0, 0, 0));
+  ASSERT_TRUE(RenderText(plain, Display, 28, 500, 0xFFFFFF, u"Friday"));
   TextShadow = 1;
   ASSERT_TRUE(DrawShadowText(shadow, 28, 500, 0xFFFFFF, u"Friday", 0, 0, 0, 0, 0));
   TextShadow = 2;

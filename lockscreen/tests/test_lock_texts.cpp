@@ -209,7 +209,7 @@ TEST(OwnerLine, NameTelephoneOrNothing) {
       continue;
     }
     Surface want;
-    ASSERT_TRUE(RenderText(want, Display, StatusFontHeight, 400, RGB(200, 200, 200), c.shown, 0, 0, 0, 0, 0, 0, 0));
+    ASSERT_TRUE(RenderText(want, Display, StatusFontHeight, 400, RGB(200, 200, 200), c.shown));
     EXPECT_EQ(OwnerImg.width, want.width) << Utf16ToUtf8(c.shown);
     EXPECT_EQ(OwnerX, sysWidth - OwnerImg.width);
     EXPECT_EQ(OwnerY, sysHeight - OwnerImg.height);

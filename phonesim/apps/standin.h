@@ -41,10 +41,11 @@ inline void Paint() {
   int width = GetSystemMetrics(SM_CXSCREEN) - 16, y = 8;
   for (size_t i = 0; i < lines.size(); i++) {
     Surface text;
-    if (lines[i].empty() || !RenderText(text, p.display, 24, i == 0 ? 700 : 400, 0x000000, lines[i].c_str(),
-                                        DT_WORDBREAK, width, 400, 0, 0xFFFFFF, 0, 0))
+    if (lines[i].empty() ||
+        !RenderText(text, p.display, 24, i == 0 ? 700 : 400, 0x000000, lines[i].c_str(),
+                    {.format = DT_WORDBREAK, .width = width, .height = 400, .background = 0xFFFFFF}))
       continue;
-    DrawImage(text, p.display, 8, y, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImage(text, p.display, 8, y, SRCCOPY, kAlphaFull);
     y += text.height + 8;
   }
   EndDraw(p.display);

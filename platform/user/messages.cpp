@@ -443,7 +443,11 @@ bool PumpUntil(bool (*done)(void*), void* ctx, uint64_t deadline) {
 
 using namespace user;
 
-static BOOL GetOrPeek(LPMSG msg, HWND hwnd, UINT min, UINT max, bool wait, bool remove) {
+// GetMessage waits and always removes; PeekMessage returns at once, removing or not.
+enum class Fetch { Peek, PeekRemove, Wait };
+
+static BOOL GetOrPeek(LPMSG msg, HWND hwnd, UINT min, UINT max, Fetch how) {
+  const bool wait = how == Fetch::Wait;
   EnsureInit();
   if (!msg) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -457,7 +461,7 @@ static BOOL GetOrPeek(LPMSG msg, HWND hwnd, UINT min, UINT max, bool wait, bool 
   }
   ThreadQueue& q = QueueOf(tid);
   for (;;) {
-    if (NextMessage(lk, q, msg, hwnd, min, max, remove)) {
+    if (NextMessage(lk, q, msg, hwnd, min, max, how != Fetch::Peek)) {
       t_lastTime = msg->time;
       t_lastPt = msg->pt;
       return msg->message == WM_QUIT && wait ? 0 : 1;
@@ -467,10 +471,10 @@ static BOOL GetOrPeek(LPMSG msg, HWND hwnd, UINT min, UINT max, bool wait, bool 
   }
 }
 
-BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max) { return GetOrPeek(msg, hwnd, min, max, true, true); }
+BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max) { return GetOrPeek(msg, hwnd, min, max, Fetch::Wait); }
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) {
-  return GetOrPeek(msg, hwnd, min, max, false, (remove & PM_REMOVE) != 0);
+  return GetOrPeek(msg, hwnd, min, max, (remove & PM_REMOVE) ? Fetch::PeekRemove : Fetch::Peek);
 }
 
 // Keys that type a character get a WM_CHAR after their WM_KEYDOWN (the phone's keypad

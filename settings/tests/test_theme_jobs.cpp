@@ -233,7 +233,7 @@ TEST_F(ThemeJobTest, PopupBoxStretchesThroughItsMiddleRowAndThePopupFadesOut) {
   StretchPopupBox(90);  // already high enough
   EXPECT_EQ(PopupBoxImg.height, 110);
 
-  RenderText(PopupLine3Img, Display, 20, 400, kWhite, u"line", 0, 0, 0, 0, 0, 0, 0);
+  RenderText(PopupLine3Img, Display, 20, 400, kWhite, u"line");
   ThemePopupType = 0;
   ThemePopupAlpha = 30;
   std::vector<int> seen;
