@@ -1,3 +1,5 @@
+// The definitions of the agent's process-wide state (agent_globals.h), with their start values.
+// Shared by the power, timer-event and window threads; nothing here runs.
 #include "agent_globals.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The agent's entry (agent_main.h): command line, single instance, start-up, the timer-event
+// thread and the orderly exit. Main thread; sets InstanceHandle, TimerEvents, the
+// vibration LED and connection counts.
 #include "agent_main.h"
 
 #include "agent_log.h"

@@ -1,3 +1,5 @@
+// Reads (and creates) the settings store into the agent's option globals (agent_settings.h).
+// Window thread, at start and on WM_RefreshSetting; changes the option globals only.
 #include "agent_settings.h"
 
 #include <cstring>

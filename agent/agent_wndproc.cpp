@@ -1,3 +1,5 @@
+// The agent window's procedure (agent_wndproc.h). Window thread; starts and stops the power
+// thread (PowerThread, PowerQuitEvent) and the appointment events, sets AgentWnd.
 #include "agent_wndproc.h"
 
 #include "agent_log.h"

@@ -1,3 +1,5 @@
+// Caller names and numbers, the SIM phonebook cache and the phone program's title and
+// incoming-call window (caller_names.h). Window thread; changes PhoneTitle, SimCount, SimHandle.
 #include "caller_names.h"
 
 #include "agent_log.h"

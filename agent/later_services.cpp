@@ -1,3 +1,5 @@
+// The calls into services this program does not have yet (later_services.h): each logs
+// or answers as a missing service. Window thread; changes no globals.
 #include "later_services.h"
 
 #include "log_file.h"

@@ -1,3 +1,5 @@
+// The power thread's lock decisions as pure functions (lock_triggers.h): no globals read
+// or changed, so every case can be checked as a table.
 #include "lock_triggers.h"
 
 namespace {

@@ -1,6 +1,10 @@
+// The phone line (phone_line.h): TAPI line monitor, call-state machine, caller screen and
+// phone keys. Window thread (line callbacks come as its messages); changes the line and call
+// globals of phone_line.h and agent_globals.h (Incoming, Dialing, Talking, CallWaiting, Locked).
 #include "phone_line.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -71,7 +75,19 @@ bool OwnCall(HCALL call, const CallContext& ctx) { return ctx.currentCall && cal
 
 // ---- the call-state machine ----
 
+// What the flags mean, and which may be set together:
+//   incoming      a voice call has been offered (offeredCall) and has neither connected
+//                 nor ended; it may come while another call talks (callWaiting is then 1)
+//                 or while the user dials.
+//   dialing       the user's own call is being dialled; dialling clears talking,
+//                 callWaiting and endAndAnswer.
+//   talking       a connected call is up; each connected call sits in one slot, slot B
+//                 (activeCalls[1]) first, slot A for a second one, never in both.
+//   endAndAnswer  the end-and-answer key ended the first call: the next connection is the
+//                 waiting call and tells nobody of a change. An offer or a dial clears it.
+// Data and fax calls change nothing but may re-open the monitor once the line is idle.
 CallStep CallStateStep(CallFlags& f, HCALL call, DWORD state, const CallContext& ctx) {
+  assert(!f.activeCalls[0] || f.activeCalls[0] != f.activeCalls[1]);
   CallStep s;
   auto slide = [&](UINT msg, WPARAM w) { s.posts.push_back({PostTarget::Slide, msg, w}); };
   auto agent = [&](UINT msg) { s.posts.push_back({PostTarget::Agent, msg, 0}); };
@@ -162,6 +178,7 @@ CallStep CallStateStep(CallFlags& f, HCALL call, DWORD state, const CallContext&
       s.closeLine = OwnCall(call, ctx);
       break;
   }
+  assert(!f.activeCalls[0] || f.activeCalls[0] != f.activeCalls[1]);
   return s;
 }
 

@@ -1,3 +1,6 @@
+// The power thread and the display switch (power_control.h). The power thread runs
+// PowerEventListener; the rest runs on the window thread. Changes the power globals (LCDOff,
+// BacklightOff, AcOnline, BatteryPercent, NotificationTick, UnattendedCount).
 #include "power_control.h"
 
 #include <cstring>

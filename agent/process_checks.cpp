@@ -1,3 +1,5 @@
+// Questions the lock rules ask about the phone (process_checks.h): a call, a program in
+// front, a sync. Power thread and window thread; reads globals, changes none.
 #include "process_checks.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Showing, hiding and waking the lock screen, lock and unlock (slide_control.h). Window
+// thread and the power thread's decisions; changes Locked, SlideWnd, the launch and call flags.
 #include "slide_control.h"
 
 #include "agent_log.h"

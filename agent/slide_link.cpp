@@ -1,3 +1,5 @@
+// Finding the lock screen and posting or sending to it and the agent's clients
+// (slide_link.h). Any thread of the agent; changes SlideWnd only.
 #include "slide_link.h"
 
 #include "agent_log.h"

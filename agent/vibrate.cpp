@@ -1,3 +1,4 @@
+// The vibrator through its notification LED (vibrate.h). Window thread; no globals.
 #include "vibrate.h"
 
 #include "agent_log.h"

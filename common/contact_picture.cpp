@@ -1,3 +1,5 @@
+// A phone-book contact's picture fitted into a surface (contact_picture.h). Caller's
+// thread; no globals.
 #include "contact_picture.h"
 
 #include "image_load.h"

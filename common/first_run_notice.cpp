@@ -1,3 +1,5 @@
+// The first-run licence and disclaimer boxes (first_run_notice.h). Caller's window thread;
+// no globals.
 #include "first_run_notice.h"
 
 #include "ce.h"

@@ -1,3 +1,5 @@
+// Picture files into surfaces of the display's format (image_load.h). Caller's thread
+// (the chooser's worker too); no globals.
 #include "image_load.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The language file, the skin check and the file and extension tests (lang_file.h).
+// Caller's thread; no globals.
 #include "lang_file.h"
 
 #include "log_file.h"

@@ -1,3 +1,5 @@
+// The program's log file (log_file.h). Any thread, each line written under the log's
+// lock; sets g_programLog and DebugOn.
 #include "log_file.h"
 
 #include <cstdarg>

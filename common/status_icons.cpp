@@ -1,3 +1,5 @@
+// The status-row indicators from the state store and the sound profile (status_icons.h).
+// Window thread; changes StatusIcons and CellDataType.
 #include "status_icons.h"
 
 #include "ce.h"

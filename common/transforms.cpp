@@ -1,3 +1,5 @@
+// Surfaces made from others: scaling, quarter turns, blur, reflection, alpha fade
+// (transforms.h). Caller's thread; no globals.
 #include "transforms.h"
 
 #include <cstring>

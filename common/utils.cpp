@@ -1,3 +1,5 @@
+// Small shared routines: layout scaling, screen capabilities and orientation, key and
+// point turning (utils.h). Window thread; changes ScaleShift, StartAngle, CurAngle, ProgramWindow.
 #include "utils.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The lock screen's transitions, the charging battery view and the slider caption
+// (animations.h). Window thread; changes the fades, HighlightPos, Slider and the battery view.
 #include "animations.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The big clock and the date from the skin's clock folder (clock_date.h). Window thread;
+// changes the clock globals (TimeText, ClockType, the glyph and hand positions, DateX).
 #include "clock_date.h"
 
 #include <iterator>

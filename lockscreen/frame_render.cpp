@@ -1,6 +1,9 @@
+// Composes one lock-screen frame into the back buffer, and the frame timer's step
+// (frame_render.h). Window thread; changes the fades and pulses, HighlightPos, the banner.
 #include "frame_render.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 #include "animations.h"
@@ -251,11 +254,16 @@ static bool FadesSettled() {
   return true;
 }
 
-// Decides whether the frame timer goes on. It stops only at rest: the caption's sweeps
-// done, every fade settled, the pulses still (no external power, no sync), no GIF
-// wallpaper playing, no toast, banner or popup on screen and the knob at rest at its
-// start.
+// Decides whether the frame timer goes on. It stops only at rest, which is all of:
+//   the caption's six sweeps done (SweepCount >= 6);
+//   the pulses still: no external power, no sync, SyncPulse back at 29;
+//   no GIF wallpaper playing, no last-call line, no music panel, no popup, the banner
+//   scrolled out, the screen in its normal state;
+//   the clock opaque and every other fade settled (FadesSettled);
+//   the knob at its start, neither held, sliding by key, flung nor springing back.
+// HighlightPos is a step of the sweep (0 .. kHighlightLast) or kHighlightOff (hidden).
 void AnimateTick() {
+  assert(HighlightPos == kHighlightOff || (HighlightPos >= 0 && HighlightPos <= kHighlightLast));
   bool stop = true;
   bool knobAtStart = Slider.KnobX == Slider.SliderStartX;
   if (SweepCount < 6) {
@@ -272,7 +280,7 @@ void AnimateTick() {
   if (SweepCount >= 6) ScreenTimerOn = 0;
   StepPulseCounters();
   const bool gifPlaying = GifFrames >= 2 && (GifEndless || GifPos < GifFrames);
-  if (LastCallShown || ACOnline || SyncActive == 1 || SyncPulse != 29 || gifPlaying || ClockAlpha != 32 ||
+  if (LastCallShown || ACOnline || SyncActive == 1 || SyncPulse != 29 || gifPlaying || ClockAlpha != kAlphaFull ||
       MusicPanelShown || !FadesSettled() || !knobAtStart || BannerPos > -(double)BannerImg.width ||
       ScreenState != ScreenNormal || PopupAlpha != 0)
     stop = false;

@@ -1,3 +1,5 @@
+// Where everything of the lock screen goes (layout.h). Window thread; writes the position
+// globals of look_globals.h and the slider, and nothing else.
 #include "layout.h"
 
 #include <iterator>

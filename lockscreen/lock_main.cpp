@@ -1,3 +1,5 @@
+// The lock screen's entry (lock_main.h): one instance, start-up, the skin images. Main
+// (window) thread; sets LockWnd, LockShown, InstanceHandle, InstallDir and skin metrics.
 #include "lock_main.h"
 
 #include <algorithm>

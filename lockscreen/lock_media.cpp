@@ -1,3 +1,5 @@
+// The media services of the graphics library the shell calls (lock_media.h). Window
+// thread; no globals.
 #include "lock_media.h"
 
 #include "image_load.h"

@@ -1,3 +1,5 @@
+// The lock screen's options from the settings store (lock_settings.h). Window thread, at
+// start; writes the option globals of lock_globals.h.
 #include "lock_settings.h"
 
 #include <cstring>

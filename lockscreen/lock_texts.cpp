@@ -1,3 +1,5 @@
+// Every word the lock screen shows, from lang.ini (lock_texts.h). Window thread; fills
+// Texts and the text surfaces, moves OwnerX/OwnerY.
 #include "lock_texts.h"
 
 #include "animations.h"

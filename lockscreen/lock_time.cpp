@@ -1,3 +1,5 @@
+// LastLockTime and the rule for when the PIN pad is due (lock_time.h). Window thread; the
+// registry only, no globals.
 #include "lock_time.h"
 
 #include "lock_globals.h"

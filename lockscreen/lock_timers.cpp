@@ -1,3 +1,5 @@
+// The lock window's timers (lock_timers.h). Window thread; changes ScreenState, the
+// screen-off ticks, the notice and emergency-call counters, Slider.
 #include "lock_timers.h"
 
 #include "later_screens.h"

@@ -1,3 +1,5 @@
+// The lock window's procedure (lock_wndproc.h). Window thread; changes the pen position,
+// GifPos, SweepCount (the rest through the handlers it calls).
 #include "lock_wndproc.h"
 
 #include "alarm_line.h"

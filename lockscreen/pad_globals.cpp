@@ -1,3 +1,5 @@
+// The definitions of the password pad's state (pad_globals.h). Window thread; nothing
+// here runs.
 #include "pad_globals.h"
 
 BYTE PasswordEntry[PIN_DIGITS] = {0};

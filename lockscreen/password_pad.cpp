@@ -1,3 +1,5 @@
+// The password pad (password_pad.h). Window thread; changes the pad state of
+// pad_globals.h, ScreenState, PasswordVerified and the slider's fades.
 #include "password_pad.h"
 
 #include <algorithm>

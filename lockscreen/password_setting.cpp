@@ -1,3 +1,4 @@
+// Whether the PIN lock is on (password_setting.h). Window thread; sets PasswordLock.
 #include "password_setting.h"
 
 #include "lock_globals.h"

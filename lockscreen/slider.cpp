@@ -1,3 +1,5 @@
+// The stylus on the lock screen (slider.h). Window thread; changes Slider, the track's
+// geometry, UnreadPressed and MuzoVolume.
 #include "slider.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The slider's motion as plain arithmetic on a SliderState (slider_physics.h): no
+// globals, any thread.
 #include "slider_physics.h"
 
 #include <cmath>

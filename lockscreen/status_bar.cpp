@@ -1,3 +1,5 @@
+// The lock screen's status bar (status_bar.h). Window thread; changes the signal,
+// operator and battery globals and the charging view.
 #include "status_bar.h"
 
 #include <algorithm>

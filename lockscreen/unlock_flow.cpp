@@ -1,3 +1,5 @@
+// Locking and unlocking (unlock_flow.h). Window thread; changes ScreenState, LockShown,
+// PasswordVerified, Slider, the fades and DrawSuspended.
 #include "unlock_flow.h"
 
 #include "later_screens.h"
@@ -36,7 +38,7 @@ static void PutKnobAtEnd() {
   Slider.KnobX = Slider.SliderEndX;
   Slider.SliderGrabbed = 0;
   Slider.SliderDone = 1;
-  HighlightPos = 3360;
+  HighlightPos = kHighlightOff;
 }
 
 static void ResetSliderToRest() {
@@ -235,7 +237,7 @@ static void CallSliderDone(int knobX) {
   Slider.SliderGrabbed = 0;
   Slider.SliderDone = 1;
   ButtonPressed1 = 1;
-  HighlightPos = 3360;
+  HighlightPos = kHighlightOff;
 }
 
 void AnswerAtEnd() {

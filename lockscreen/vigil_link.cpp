@@ -1,3 +1,5 @@
+// Messages to the agent and the programs the lock screen nudges (vigil_link.h). Window
+// thread; changes NoticeAlpha, NotifyIconAlpha, PhoneAppWnd.
 #include "vigil_link.h"
 
 #include "lock_globals.h"

@@ -1,3 +1,5 @@
+// The lock screen's background picture or GIF strip (wallpaper.h). Window thread; changes
+// the wallpaper cycling and GIF globals (CyclingP, CyclingL, GifFrames, GifPos, GifTick).
 #include "wallpaper.h"
 
 #include <cstdlib>

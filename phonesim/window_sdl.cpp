@@ -1,3 +1,6 @@
+// The phone's screen in an SDL2 desktop window (window_sdl.h). A process of its own, a
+// client of the daemon: the window's thread draws and plays, the connection's reader
+// thread queues the sounds.
 #include "window_sdl.h"
 
 #include <SDL.h>

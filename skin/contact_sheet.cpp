@@ -1,3 +1,4 @@
+// The skin's review sheet (contact_sheet.h). The generator's one thread; no globals.
 #include "contact_sheet.h"
 
 #include <algorithm>

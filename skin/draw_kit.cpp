@@ -1,3 +1,5 @@
+// Drawing helpers of the skin's painters (draw_kit.h). The generator's one thread; no
+// globals.
 #include "draw_kit.h"
 
 #include <cairo-ft.h>

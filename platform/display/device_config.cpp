@@ -1,3 +1,4 @@
+// device.conf read and written (device_config.h). Any thread; no globals.
 #include "display/device_config.h"
 
 #include <cstdio>

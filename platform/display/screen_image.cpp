@@ -1,3 +1,5 @@
+// The screen as seen, turned and written as PNG (screen_image.h). Caller's thread; no
+// globals.
 #include "display/screen_image.h"
 
 #include <png.h>

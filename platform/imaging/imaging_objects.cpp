@@ -1,3 +1,5 @@
+// The image, thumbnail and bitmap objects of the imaging API (imaging_objects.h). Any
+// thread, each object under its own mutex; no globals.
 #include "imaging/imaging_objects.h"
 
 #include <algorithm>

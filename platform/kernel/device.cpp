@@ -1,3 +1,5 @@
+// The program's device root and device.conf settings (device.h), read afresh at each
+// call. Any thread; no globals.
 #include "kernel/device.h"
 
 #include <cstdlib>

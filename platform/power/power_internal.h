@@ -1,3 +1,5 @@
+// What the power calls share inside platform/: the daemon's token for a message queue,
+// which RequestPowerNotifications names the queue by.
 #pragma once
 
 #include <cstdint>
