@@ -21,6 +21,7 @@ HANDLE SlideWatchThread = nullptr;
 DWORD SlideWatchTid = 0;
 BYTE LaunchEnded = 0;
 HWND ClientWnd[kClientSlots] = {};
+HREGNOTIFY SNAPITable[kSnapiSlots] = {};
 
 BYTE VibrationLED = 255;
 BYTE DetectedVibrationLED = 255;
@@ -123,6 +124,7 @@ void ResetAgentState() {
   SlideWatchTid = 0;
   LaunchEnded = 0;
   for (HWND& w : ClientWnd) w = nullptr;
+  for (HREGNOTIFY& h : SNAPITable) h = nullptr;
   BluetoothOn = 0;
   ConnectionsCount = 0;
   AcOnline = BatteryPercent = 0;

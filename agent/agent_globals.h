@@ -13,6 +13,7 @@ constexpr int kExceptionSlots = 20;
 constexpr int kExceptionChars = 50;
 constexpr int kPixaSlots = 9;
 constexpr int kMusicPlayerCount = 6;
+constexpr int kSnapiSlots = 48;
 
 // ---- handles and paths ----
 extern HINSTANCE InstanceHandle;
@@ -34,6 +35,7 @@ extern HANDLE SlideWatchThread;  // the watch on the lock screen's process (slid
 extern DWORD SlideWatchTid;
 extern BYTE LaunchEnded;         // the watch saw the lock screen being started end
 extern HWND ClientWnd[kClientSlots];
+extern HREGNOTIFY SNAPITable[kSnapiSlots];  // the state-store watches, 0 = none
 
 // ---- agent state bytes ----
 extern BYTE VibrationLED;

@@ -7,36 +7,6 @@
 // One line per call, always written: what would have run here.
 #define NOT_STARTED(what) LogPrint(u"%s: not started", u"" what)
 
-void RegisterSNAPI() {
-  NOT_STARTED("RegisterSNAPI");
-}
-
-void CloseSNAPI() {
-  NOT_STARTED("CloseSNAPI");
-}
-
-void ReadAllStates() {
-  NOT_STARTED("ReadAllStates");
-}
-
-void ResetUnreadCounts() {
-  NOT_STARTED("ResetUnreadCounts");
-}
-
-DWORD GetFMUnread() {
-  NOT_STARTED("GetFMUnread");
-  return 0;
-}
-
-DWORD GetReminder() {
-  NOT_STARTED("GetReminder");
-  return 0;
-}
-
-void ReRegisterSMS() {
-  NOT_STARTED("ReRegisterSMS");
-}
-
 void SetKeyHook(int) {
   NOT_STARTED("SetKeyHook");
 }

@@ -1,8 +1,8 @@
-// Calls into the agent's services that are not part of this program yet: the state-store
-// watchers, the keyboard hook and the shell subclassing, the sleep timer's notification,
-// wallpaper cycling, the music player and the Bluetooth radio. Each logs one line saying
-// what did not start or run and returns the neutral answer, so the rest of the agent
-// behaves as on a phone without them.
+// Calls into the agent's services that are not part of this program yet: the keyboard
+// hook and the shell subclassing, the sleep timer's notification, wallpaper cycling, the
+// music player and the Bluetooth radio. Each logs one line saying what did not start or
+// run and returns the neutral answer, so the rest of the agent behaves as on a phone
+// without them.
 #pragma once
 
 #include <string>
@@ -17,18 +17,11 @@
 #include "phone_line.h"
 // The shell's emergency numbers: emergency_numbers.h.
 #include "emergency_numbers.h"
+// State-store watchers: state_watch.h.
+#include "state_watch.h"
 
 // Message export and actions: msg_export.h.
 #include "msg_export.h"
-
-// State-store watchers.
-void RegisterSNAPI();
-void CloseSNAPI();
-void ReadAllStates();
-void ResetUnreadCounts();
-DWORD GetFMUnread();
-DWORD GetReminder();
-void ReRegisterSMS();
 
 // Shell windows and keyboard hook.
 void SetKeyHook(int on);

@@ -432,6 +432,10 @@ inline constexpr WCHAR ShellOverrides[] = u"ControlPanel\\Notifications\\ShellOv
 inline constexpr WCHAR WidcommPowerMode[] = u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode";  // LM
 inline constexpr WCHAR Keybd[] = u"ControlPanel\\Keybd";                    // CU: "StylusOutStatus"
 inline constexpr WCHAR Owner[] = u"ControlPanel\\Owner";                    // CU: "Name", "Telephone"
+inline constexpr WCHAR StateAppointments[] = u"System\\State\\Appointments";  // CU: "Current"
+inline constexpr WCHAR StateHomeScreenAppointment[] = u"System\\State\\Appointments\\HomeScreen";  // CU: "Subject"
+inline constexpr WCHAR WindowsLiveIMCall[] = u"Services\\Windows Live\\Plugins\\Messaging\\IMCall";  // LM
+inline constexpr WCHAR Mail2Storages[] = u"Software\\WebIS\\Mail2\\Storages";  // CU: one subkey per account
 }  // namespace RegKey
 
 // Value names under RegKey::Tovi (and its subkeys). The settings store first, then the
@@ -601,4 +605,8 @@ inline constexpr WCHAR ActiveProfileMask[] = u"ActiveProfileMask";
 inline constexpr WCHAR StylusOutStatus[] = u"StylusOutStatus";
 inline constexpr WCHAR OwnerName[] = u"Name";
 inline constexpr WCHAR OwnerTelephone[] = u"Telephone";
+inline constexpr WCHAR CurrentAppointment[] = u"Current";
+inline constexpr WCHAR HomeScreenSubject[] = u"Subject";
+inline constexpr WCHAR UnreadCount[] = u"UnreadCount";                  // Windows Live
+inline constexpr WCHAR TotalUnreadMessages[] = u"TotalUnreadMessages";  // each Mail2 account
 }  // namespace StateValue

@@ -6,15 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ce.h"
 #include "device_fixture.h"
 #include "tovi_protocol.h"
+#include "window_thread.h"
 
 namespace agenttest {
 
@@ -54,6 +59,54 @@ inline void SetFlag(const WCHAR* name, BYTE value) {
             ERROR_SUCCESS);
   RegSetValueExW(key, name, 0, REG_BINARY, &value, 1);
   RegCloseKey(key);
+}
+
+// A window of the test program that records the suite's messages (WM_APP and up) with
+// their parameters and the host time each arrived.
+class MessageRecorder {
+ public:
+  struct Got {
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+    std::chrono::steady_clock::time_point at;
+    bool operator==(const Got& o) const { return msg == o.msg && w == o.w && l == o.l; }
+  };
+  MessageRecorder(const std::u16string& cls, const std::u16string& title)
+      : window_(cls, title, [this](HWND, UINT m, WPARAM w, LPARAM l, LRESULT*) {
+          if (m >= WM_APP) {
+            std::lock_guard<std::mutex> lk(mu_);
+            got_.push_back({m, w, l, std::chrono::steady_clock::now()});
+          }
+          return false;
+        }) {}
+  HWND hwnd() const { return window_.hwnd(); }
+  std::vector<Got> All() {
+    std::lock_guard<std::mutex> lk(mu_);
+    return got_;
+  }
+  // What came after the first `from` messages.
+  std::vector<Got> Since(size_t from) {
+    std::vector<Got> all = All();
+    return std::vector<Got>(all.begin() + (ptrdiff_t)std::min(from, all.size()), all.end());
+  }
+  size_t Size() { return All().size(); }
+  size_t Count(UINT m) {
+    size_t n = 0;
+    for (const Got& g : All()) n += g.msg == m;
+    return n;
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<Got> got_;
+  testsupport::WindowThread window_;
+};
+
+inline std::ostream& operator<<(std::ostream& o, const MessageRecorder::Got& g) {
+  char buf[64];
+  snprintf(buf, sizeof buf, "{0x%04X, %llu, %lld}", g.msg, (unsigned long long)g.w, (long long)g.l);
+  return o << buf;
 }
 
 // A device per test, read through the stand-in's message log and the agent's own log.
