@@ -12,23 +12,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench_device.h"
 #include "ce.h"
 #include "tovi_protocol.h"
 
 namespace {
 
-std::string g_root;
-std::string Bin() { return TOVI_BIN_DIR; }
-
-int Sh(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
-std::string Ctl(const std::string& args) { return Bin() + "/phonesim ctl --root '" + g_root + "' " + args; }
+using namespace benchdev;
 
 std::string Capture(const std::string& cmd) {
   std::string out;
@@ -40,23 +35,8 @@ std::string Capture(const std::string& cmd) {
   return out;
 }
 
-template <class F>
-bool WaitUntil(F pred, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return pred();
-}
-
 bool StartDevice() {
-  char tmpl[] = "/tmp/vigil-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return false;
-  g_root = tmpl;
-  if (Sh(Bin() + "/phonesim start --root '" + g_root + "'") != 0) return false;
-  if (Sh(Bin() + "/phonesim install --root '" + g_root + "'") != 0) return false;
-  setenv("PHONESIM_ROOT", g_root.c_str(), 1);
+  if (!StartPhone("vigil-bench")) return false;
   const char* real = getenv("TOVI_REAL_LOCKSCREEN");
   if (!real || std::string(real) != "1") {
     std::string tovi = g_root + "/fs/Program Files/Tovi/tovi.exe";
@@ -71,12 +51,6 @@ bool StartDevice() {
   Sh(Ctl("run '\\Program Files\\Tovi\\Vigil2.exe'"));
   return WaitUntil([] { return FindWindowW(kToviClass, kToviTitle) != nullptr; }, 15) &&
          WaitUntil([] { return FindWindowW(u"Other", nullptr) != nullptr; }, 15);
-}
-
-double MedianMs(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2] * 1000;
 }
 
 // The device tick of the last "power ... backlightoff" line of events.log.
@@ -133,17 +107,7 @@ void BM_BacklightOffToFront(benchmark::State& state) {
   state.counters["agent_peak_rss_kb"] = (double)PeakRssKb();
 }
 
-void BM_CtlOnly(benchmark::State& state) {
-  std::vector<double> times;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    Sh(Ctl("power status"));
-    auto end = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double>(end - start).count());
-    state.SetIterationTime(times.back());
-  }
-  state.counters["median_ms"] = MedianMs(times);
-}
+void BM_CtlOnly(benchmark::State& state) { MeasureCtlOnly(state, "power status"); }
 
 BENCHMARK(BM_BacklightOffToFront)->UseManualTime()->Iterations(20)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CtlOnly)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -157,7 +121,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
-  Sh(Bin() + "/phonesim stop --root '" + g_root + "'");
-  Sh("rm -rf '" + g_root + "'");
+  StopPhone();
   return 0;
 }

@@ -5,9 +5,7 @@
 // by this program through the registry (what a phone's messaging program does). The real
 // lock screen and agent run, locked, with the display kept on.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,31 +15,19 @@
 #include <thread>
 #include <vector>
 
+#include "bench_device.h"
 #include "ce.h"
 #include "tovi_protocol.h"
 
 namespace {
 
-std::string g_root;
+using namespace benchdev;
+
 const uint16_t* g_fb = nullptr;
 // The rows compared: from the middle of the screen down to the slider's knob, where the
 // unread icons are; below it the caption's highlight and the credit banner keep moving.
 size_t g_firstRow = 0, g_rows = 0, g_rowPixels = 0;
 DWORD g_count = 3;
-
-std::string Bin() { return TOVI_BIN_DIR; }
-int Sh(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
-std::string Ctl(const std::string& args) { return Bin() + "/phonesim ctl --root '" + g_root + "' " + args; }
-
-template <class F>
-bool WaitUntil(F pred, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return pred();
-}
 
 std::string ToviLog() {
   std::ifstream in(g_root + "/fs/Program Files/Tovi/tovi.log", std::ios::binary);
@@ -60,12 +46,7 @@ void SetFlag(const WCHAR* name, BYTE v) {
 }
 
 bool StartDevice() {
-  char tmpl[] = "/tmp/state-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return false;
-  g_root = tmpl;
-  if (Sh(Bin() + "/phonesim start --root '" + g_root + "'") != 0) return false;
-  if (Sh(Bin() + "/phonesim install --root '" + g_root + "'") != 0) return false;
-  setenv("PHONESIM_ROOT", g_root.c_str(), 1);
+  if (!StartPhone("state-bench")) return false;
   SetFlag(RegValue::DebugOn, 1);
   SetFlag(RegValue::OffLCD, 0);
   RegistrySetDWORD(HKEY_CURRENT_USER, RegKey::StateSmsUnread, StateValue::Count, g_count);
@@ -88,12 +69,6 @@ bool StartDevice() {
   g_firstRow = (size_t)info.cyPixels / 2;
   g_rows = (size_t)knobTop - g_firstRow;
   return knobTop > info.cyPixels / 2;
-}
-
-double MedianMs(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2] * 1000;
 }
 
 // One change of the count (3 <-> 4: the badge's digit), timed until the icon rows of
@@ -130,16 +105,7 @@ void BM_RegistryWriteToFrame(benchmark::State& state) {
   Measure(state, [](DWORD n) { RegistrySetDWORD(HKEY_CURRENT_USER, RegKey::StateSmsUnread, StateValue::Count, n); });
 }
 
-void BM_CtlOnly(benchmark::State& state) {
-  std::vector<double> times;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    Sh(Ctl("state list"));
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    state.SetIterationTime(times.back());
-  }
-  state.counters["median_ms"] = MedianMs(times);
-}
+void BM_CtlOnly(benchmark::State& state) { MeasureCtlOnly(state, "state list"); }
 
 BENCHMARK(BM_CtlStateToFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegistryWriteToFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
@@ -154,7 +120,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
-  Sh(Bin() + "/phonesim stop --root '" + g_root + "'");
-  Sh("rm -rf '" + g_root + "'");
+  StopPhone();
   return 0;
 }
