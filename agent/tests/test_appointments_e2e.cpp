@@ -1,7 +1,7 @@
 // The calendar, the agent and the lock screen together on the simulated phone: an
 // appointment added with `ctl pim` is exported and shown under the clock, and goes when
-// it is deleted; the next alarm counts down as the device clock moves; out of 500
-// appointments the six next ones are shown. Skipped, with the reason, when tovi.exe or
+// it is deleted; the next alarm counts down as the device clock moves; the open tasks are
+// exported as their count changes; out of 500 appointments the six next ones are shown. Skipped, with the reason, when tovi.exe or
 // the skin is not built.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -182,6 +182,33 @@ TEST_F(AppointmentsE2E, TheNextAlarmCountsDownWithTheClock) {
   ASSERT_EQ(dev().Ctl({"clock", "advance", "120000"}).status, 0);  // past it
   EXPECT_TRUE(Eventually([&] { return ToviLog().find("Next alarm: 11:30a\r") != std::string::npos; }))
       << ToviLog();
+}
+
+// The daemon counts the open tasks into the state store; the agent's watch on that count
+// runs the task export.
+TEST_F(AppointmentsE2E, TheTaskExportFollowsTheCountOfOpenTasks) {
+  StartLocked();
+  auto exported = [&](DWORD count, std::vector<std::string> subjects) {
+    return Eventually([&] {
+      DWORD n = 0;
+      if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, RegKey::Tasks, RegValue::TaskCount, &n)) || n != count)
+        return false;
+      for (size_t i = 0; i < subjects.size(); i++) {
+        WCHAR path[64], subject[260] = {0};
+        swprintf(path, 64, u"%s\\%d", RegKey::Tasks, (int)i + 1);
+        if (FAILED(RegistryGetString(HKEY_CURRENT_USER, path, RegValue::Subject, subject, 260)) ||
+            Utf16ToUtf8(subject) != subjects[i])
+          return false;
+      }
+      return true;
+    }, 20);
+  };
+  ASSERT_NE(PimAdd({"task", "add", "Taxes", "--due", "2024-04-30"}), 0u);
+  EXPECT_TRUE(exported(1, {"Taxes"})) << AgentLog();
+  // A finished task changes no count; the next open one, due earlier, comes first.
+  ASSERT_NE(PimAdd({"task", "add", "Done already", "--complete"}), 0u);
+  ASSERT_NE(PimAdd({"task", "add", "Rent", "--due", "2024-03-31"}), 0u);
+  EXPECT_TRUE(exported(2, {"Rent", "Taxes"})) << AgentLog();
 }
 
 TEST_F(AppointmentsE2E, OutOfFiveHundredTheSixNextAreShown) {
