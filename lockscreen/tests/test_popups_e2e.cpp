@@ -36,17 +36,14 @@ class PopupE2eTest : public locke2e::ToviDeviceTest {
     RegistryGetDWORD(HKEY_CURRENT_USER, key, value, &n);
     return n;
   }
-  // The agent runs for real and shows the lock screen; a new SMS reaches it as the state
-  // store's counter would bring it.
+  // The agent runs for real and shows the lock screen; a new SMS reaches it through its
+  // watch on the state store's counter.
   void LockedWithANewSms() {
     SetByte(RegValue::LockNotification, 1);
     SetByte(RegValue::ShowSMSPreview, 1);
     ASSERT_EQ(dev().Ctl({"run", "\\Program Files\\Tovi\\Vigil2.exe", "-show"}).status, 0);
     ASSERT_TRUE(LogHas("Vigil Locked: 1", 20)) << ToviLog() << dev().EventsLog();
     ASSERT_EQ(dev().Ctl({"sms", "new", "Ann", "Hello there"}).status, 0);
-    HWND agent = FindWindowW(kVigil2Class, kVigil2Title);
-    ASSERT_TRUE(agent);
-    ASSERT_TRUE(PostMessageW(agent, WM_CHANGE_MESSAGINGSMSUNREAD, 1, 0));
     ASSERT_TRUE(LogHas("Message loading gfx", 15)) << ToviLog();
     EXPECT_TRUE(LogHas("Msg Ann(11 characters)")) << ToviLog();
   }
