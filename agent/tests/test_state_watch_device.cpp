@@ -100,6 +100,9 @@ class StateWatchDeviceTest : public AgentProbeTest {
     std::vector<Got> before, wanted;
     for (const Got& g : got) {
       if (g.msg == WM_CHANGE_SN_PHONESIGNALSTRENGTH && g.w == (WPARAM)marker_) break;
+      // The appointment thread's note that its export is done comes whenever its timer
+      // runs; it is no state.
+      if (g.msg == WM_UPDATEAPPOINTMENT) continue;
       before.push_back(g);
     }
     // The agent posts to both with lParam 0 while the display is on.
