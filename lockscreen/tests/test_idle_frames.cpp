@@ -65,8 +65,9 @@ TEST_F(IdleLock, NoFrameBetweenTwoMinuteChanges) {
   ASSERT_TRUE(WaitForRest(pid, 2.0, 90)) << "the frames never stopped: " << Frames(pid);
 
   // A minute change redraws the clock, and then the screen is still again.
-  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-03-04T10:21:00"}).status, 0);
+  // Counted before the change: the redraw may come before a count taken after it.
   const long long before = Frames(pid);
+  ASSERT_EQ(dev().Ctl({"clock", "set", "2026-03-04T10:21:00"}).status, 0);
   ASSERT_TRUE(Eventually([&] { return Frames(pid) > before; }, 5)) << "the clock showed no new minute";
   ASSERT_TRUE(WaitForRest(pid, 1.0, 10));
 
