@@ -75,16 +75,6 @@ bool ECKeyChar(UINT key, WCHAR* ch, UINT* tone) {
 
 // ---- images ------------------------------------------------------------------------------------
 
-static void RenderPadLabel(Surface& slot, int fontHeight, const WCHAR* text, UINT format, int width, int height) {
-  RenderText(slot, Display, fontHeight, 700, TextColour, text,
-             {.format = format,
-              .width = width,
-              .height = height,
-              .background = ShadowColour,
-              .shadow = TextShadowFlags[0],
-              .shadowOffset = TextShadowFlags[1]});
-}
-
 static void RenderButtonText(Surface& target, const WCHAR* text) {
   RenderText(target, Display, ButtonFontHeight, 700, TextColour, text,
              {.background = ShadowColour, .shadow = TextShadowFlags[0], .shadowOffset = TextShadowFlags[1]});
@@ -112,8 +102,8 @@ void LoadECGfx() {
   DrawPadTitle(Texts.s_Emergency, -S(2), 400);
   ScaleSurface(PadCurtainImg, Display, TopBarImg, 1, 3 * PadGap + 2 * PadTitleImg.height, 0, 0);
   LoadGfxOrEmpty(GlyphSlots[10], u"ecasterik.png");
-  RenderPadLabel(GlyphSlots[11], KeyFontSize, u"#", 0, 0, 0);
-  RenderPadLabel(GlyphSlots[14], ButtonFontHeight, Texts.s_Cancel, 0, 0, 0);
+  RenderKeyLabel(GlyphSlots[11], KeyFontSize, u"#", 0, 0, 0);
+  RenderKeyLabel(GlyphSlots[14], ButtonFontHeight, Texts.s_Cancel, 0, 0, 0);
   LoadGfxOrEmpty(ButtonImg, u"buttons.png");
   ButtonFrameW = ButtonImg.width / 4;
   LoadECDialButton();

@@ -139,7 +139,7 @@ static void WipePadSecrets() {
   ClearPinRecord(&PadSavedPassword);
 }
 
-static void RenderKeyLabel(Surface& slot, int fontHeight, const WCHAR* text, UINT format, int width, int height) {
+void RenderKeyLabel(Surface& slot, int fontHeight, const WCHAR* text, UINT format, int width, int height) {
   RenderText(slot, Display, fontHeight, 700, TextColour, text,
              {.format = format,
               .width = width,

@@ -67,6 +67,8 @@ void LayoutPasswordPad();
 void LoadPasswordKeysGfx();
 // The labels of the emergency and cancel keys, in the slots their key values name.
 void LoadSpecialKeyLabels();
+// Renders a key's label in the pads' font, colour and shadow into its glyph slot.
+void RenderKeyLabel(Surface& slot, int fontHeight, const WCHAR* text, UINT format, int width, int height);
 void UnloadPasswordGfx();
 void ClearPasswordEntry();
 void PasswordKey(BYTE keyValue);
