@@ -196,6 +196,13 @@ void InitClock(const std::string& root) {
   __atomic_store_n(&g_page->magic, ce::ClockMagic, __ATOMIC_RELEASE);
 }
 
+int64_t DeviceLocalMs() {
+  if (!g_page) return ce::HostRealMs();
+  return ce::HostRealMs() + __atomic_load_n(&g_page->wallOffset, __ATOMIC_ACQUIRE) - (int64_t)g_page->tzBias * 60000;
+}
+
+std::string TimeText(int64_t ms) { return UtcText(ms); }
+
 uint32_t DeviceTick() {
   if (!g_page) return 0;
   return (uint32_t)(ce::HostMonoMs() - __atomic_load_n(&g_page->tickBase, __ATOMIC_ACQUIRE));

@@ -30,24 +30,9 @@ int CtlRun(int argc, char** argv) {
     fprintf(stderr, "usage: run 'CE-PATH' [ARGS...]\n");
     return 2;
   }
-  std::string args;
-  for (int i = 2; i < argc; i++) {
-    if (i > 2) args += " ";
-    // A word with blanks stays one word of the program's command line.
-    std::string a = argv[i];
-    args += (a.empty() || a.find(' ') != std::string::npos) ? "\"" + a + "\"" : a;
-  }
-  wire::Writer w;
-  w.text(U16(argv[1])).text(U16(args)).i32(SW_SHOWNORMAL);
-  std::vector<uint8_t> reply;
-  if (!CallOrFail(wire::OpProcSpawn, w, reply, "run")) return 1;
-  wire::Reader r(reply);
-  uint32_t pid = r.u32();
-  uint32_t err = r.u32();
-  if (!pid) {
-    fprintf(stderr, "run: cannot start %s (error %u)\n", argv[1], err);
-    return 1;
-  }
+  std::vector<std::string> args(argv + 2, argv + argc);
+  uint32_t pid = CtlSpawn("run", argv[1], args, SW_SHOWNORMAL);
+  if (!pid) return 1;
   printf("%u\n", pid);
   return 0;
 }
@@ -184,4 +169,23 @@ CtlCommand g_msgbox("msgbox-answer", "msgbox-answer BUTTON        answer the ope
                     CtlMsgboxAnswer);
 
 }  // namespace
+
+uint32_t CtlSpawn(const char* verb, const std::string& cePath, const std::vector<std::string>& words, int nShow) {
+  std::string args;
+  for (const std::string& a : words) {
+    if (!args.empty()) args += " ";
+    // A word with blanks stays one word of the program's command line.
+    args += (a.empty() || a.find(' ') != std::string::npos) ? "\"" + a + "\"" : a;
+  }
+  wire::Writer w;
+  w.text(U16(cePath)).text(U16(args)).i32(nShow);
+  std::vector<uint8_t> reply;
+  if (!CallOrFail(wire::OpProcSpawn, w, reply, verb)) return 0;
+  wire::Reader r(reply);
+  uint32_t pid = r.u32();
+  uint32_t err = r.u32();
+  if (!pid) fprintf(stderr, "%s: cannot start %s (error %u)\n", verb, cePath.c_str(), err);
+  return pid;
+}
+
 }  // namespace sim

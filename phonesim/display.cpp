@@ -31,7 +31,8 @@ struct DisplayGlobals {
   int orientation = 0;
   uint32_t surfaceEpoch = 1;
   int panelPower = VideoPowerOn;
-  std::map<Client*, int> keyGrabs;  // program -> 1 GX, 2 AllKeys
+  std::map<Client*, uint64_t> keyGrabs;  // program -> when it grabbed (the newest wins)
+  uint64_t grabSeq = 0;
 };
 DisplayGlobals g;
 
@@ -102,7 +103,7 @@ void OnKeyGrab(Client& from, uint32_t, wire::Reader& req, wire::Writer& reply) {
   const char* via = how ? "AllKeys" : "GX";
   auto it = g.keyGrabs.find(&from);
   if (on && it == g.keyGrabs.end()) {
-    g.keyGrabs[&from] = how ? 2 : 1;
+    g.keyGrabs[&from] = ++g.grabSeq;
     LogEvent("keys grabbed by pid %u (%s)", ClientPid(from), via);
   } else if (!on && it != g.keyGrabs.end()) {
     g.keyGrabs.erase(it);
@@ -118,6 +119,18 @@ void OnClientGone(Client& c) {
     LogEvent("keys released: pid %u ended", ClientPid(c));
   }
 }
+
+}  // namespace
+
+Client* KeyGrabber() {
+  Client* newest = nullptr;
+  uint64_t when = 0;
+  for (auto& [c, seq] : g.keyGrabs)
+    if (seq > when) newest = c, when = seq;
+  return newest;
+}
+
+namespace {
 
 void Init(const std::string& root) {
   g = DisplayGlobals();

@@ -212,6 +212,12 @@ bool TakeDaemonEvent(const std::u16string& name) {
   return was;
 }
 
+void SetNamedEvent(const std::u16string& name) {
+  // Nobody made it yet: it is made as the programs of the suite make theirs, manual reset.
+  CreateDaemonEvent(name, true);
+  Set(g_events[g_byName[name]]);
+}
+
 void FireProcessWaits(uint32_t pid) {
   auto it = g_procWaiters.find(pid);
   if (it == g_procWaiters.end()) return;

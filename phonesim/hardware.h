@@ -17,5 +17,8 @@ void PowerKeyPressed();
 int DisplayOrientation();
 // The screen as the programs see it now (width and height swapped when turned sideways).
 void ScreenSize(int& width, int& height);
+struct Client;
+// The program that grabbed the hardware keys last and still holds them (null: none).
+Client* KeyGrabber();
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // Stylus and keys: delivered to the foreground window as the usual messages (the stylus
-// to a top-most window that covers the screen in front of it), after the keyboard hook and
-// the power manager had their say. `phonesim ctl down|move|up|tap|drag`
+// to a top-most window that covers the screen in front of it, hardware keys to the program
+// holding them), after the keyboard hooks (key_hook.cpp) and the power manager had their
+// say. `phonesim ctl down|move|up|tap|drag`
 // and `ctl key`.
 #include <time.h>
 
@@ -76,6 +77,10 @@ uint64_t DeliverKey(const KeyEvent& key) {
     return 0;
   }
   uint64_t hwnd = ForegroundWindow();
+  // A program that holds the hardware keys gets them even while another program's window
+  // is in front of its own; keys that programs inject go to the window in front.
+  if (Client* grabber = key.source == 0 ? KeyGrabber() : nullptr)
+    if (uint64_t own = FrontWindowOf(grabber)) hwnd = own;
   if (!hwnd) return 0;
   // lParam: repeat count 1; a release also has the previous-state and transition bits.
   int64_t lparam = up ? (int64_t)0xC0000001u : 1;

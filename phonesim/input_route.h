@@ -26,7 +26,8 @@ void SetKeyHook(KeyHookFn fn);
 // taken by the hook, or dropped).
 uint64_t RouteKey(const KeyEvent& key);
 // The key after the hooks: the power key to the power manager, any other key (while the
-// display is lit) to the foreground window.
+// display is lit) to the foreground window, or a hardware key to the front-most window of
+// the program that holds the keys (GXOpenInput, AllKeys).
 uint64_t DeliverKey(const KeyEvent& key);
 
 // The virtual key of a key name of `ctl key` ("UP", "TSOFT1", "5", ...); 0 when unknown.

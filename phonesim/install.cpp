@@ -1,7 +1,8 @@
 // `phonesim install`: lays out the suite on the device, as its installer would:
 // \Program Files\Tovi\ with the four programs, the skin (gfx\) and its theme packages
-// (Themes\Default.tovi, Themes\Amber.tovi), the device's own
-// applications and sounds in \Windows\, and its pictures in \My Documents\My Pictures\.
+// (Themes\Default.tovi, Themes\Amber.tovi), the device's own applications and sounds in
+// \Windows\ (the music player beside the suite), and its pictures in
+// \My Documents\My Pictures\.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,13 +119,15 @@ int InstallCommand(const std::string& root) {
     ok &= InstallFile(src, tovi + "/" + exe);
     programs++;
   }
-  // The device's own applications: every other NAME.exe beside phonesim.
+  // The device's own applications: every other NAME.exe beside phonesim; the music
+  // player goes beside the suite, where the agent looks for it first.
   if (DIR* d = opendir(bin.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string n = e->d_name;
       if (n.size() < 5 || n.compare(n.size() - 4, 4, ".exe") != 0) continue;
       if (n == "tovi.exe" || n == "Vigil2.exe" || n == "ToviSettings.exe" || n == "tovic.exe") continue;
-      if (IsFile(bin + "/" + n)) ok &= InstallFile(bin + "/" + n, windows + "/" + n);
+      const std::string& folder = n == "muzo.exe" ? tovi : windows;
+      if (IsFile(bin + "/" + n)) ok &= InstallFile(bin + "/" + n, folder + "/" + n);
     }
     closedir(d);
   }

@@ -40,6 +40,8 @@ bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam, 
 
 // The window table, for areas that deliver input or broadcasts.
 uint64_t ForegroundWindow();  // 0 when none
+// The front-most visible top-level window of a program (0 when it shows none).
+uint64_t FrontWindowOf(const Client* c);
 // The window the stylus goes to: the capture window while it belongs to the foreground
 // window's thread; else a visible top-most window that covers the screen in front of the
 // foreground window (a pen down then activates it); else the foreground window (0 when
@@ -98,6 +100,9 @@ int RunCtlOnDevice(wire::Op op, const wire::Writer& req, const char* verb);
 int ForwardCtlArgs(wire::Op op, int argc, char** argv);
 // The daemon's side of ForwardCtlArgs: the words (at most 16).
 std::vector<std::string> ReadCtlArgs(wire::Reader& req);
+// Starts a program of the device from a ctl verb (as `ctl run` does); its pid, or 0 after
+// printing why not.
+uint32_t CtlSpawn(const char* verb, const std::string& cePath, const std::vector<std::string>& args, int nShow);
 struct CtlCommand {
   CtlCommand(const char* verb, const char* usage, CtlVerb run);
 };

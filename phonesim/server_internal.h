@@ -35,8 +35,18 @@ bool ClientAlive(const Client* c);
 // Sends one record to a client (reply or push).
 void SendRecord(Client* to, uint16_t op, uint32_t id, const wire::Writer& payload);
 
+// Windows (windows.cpp): the program that owns a window, with its class and thread
+// (null: no such window, or the device's own desktop).
+Client* WindowOwner(uint64_t hwnd, std::u16string* cls = nullptr, uint32_t* tid = nullptr);
+// Subclasses of other programs (subclass.cpp): a window went away.
+void SubclassWindowGone(uint64_t hwnd);
+
 // Clock (clock.cpp)
 void InitClock(const std::string& root);
+// The device's local wall-clock time, ms since 1970.
+int64_t DeviceLocalMs();
+// "YYYY-MM-DDTHH:MM:SS" of a time in ms since 1970 (no zone applied).
+std::string TimeText(int64_t ms);
 // Processes (process.cpp)
 void StopAllPrograms();
 void ReapChildren();
@@ -48,6 +58,8 @@ void FireProcessWaits(uint32_t pid);
 // whether it has been set since the last look (it is reset by looking).
 void CreateDaemonEvent(const std::u16string& name, bool manual);
 bool TakeDaemonEvent(const std::u16string& name);
+// Sets a named event by its name, making it (manual reset) when no program has.
+void SetNamedEvent(const std::u16string& name);
 
 // A device config value of device.conf (written by start).
 std::string ConfValue(const std::string& key, const std::string& dflt);

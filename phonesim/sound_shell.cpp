@@ -1,9 +1,14 @@
-// The shell's full-screen state per window (SHFullScreen), and `phonesim ctl shell`.
+// The shell's full-screen state per window (SHFullScreen), and `phonesim ctl shell`, which
+// also restarts the home screen ("Manila", apps/manila).
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "apps/manila/manila.h"
 #include "ceshell.h"
 #include "display/hw_ops.h"
 #include "server.h"
@@ -53,7 +58,32 @@ void Init(const std::string&) {
 
 Module shellModule("shell", Init);
 
-int CtlShell(int, char**) {
+// A new home-screen window of "Manila": the old one destroyed and a new one made, or the
+// home screen started when it does not run. Prints the new window; returns once it is
+// there.
+int RestartHome() {
+  HWND old = FindWindowW(kManilaClass, nullptr);
+  if (old) PostMessageW(old, WM_MANILA_RESTART, 0, 0);
+  else if (!CtlSpawn("shell", Utf16ToUtf8(kManilaPath), {}, SW_SHOWNORMAL)) return 1;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    HWND now = FindWindowW(kManilaClass, nullptr);
+    if (now && now != old) {
+      printf("0x%llX\n", (unsigned long long)(uintptr_t)now);
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  fprintf(stderr, "shell: no new home screen came\n");
+  return 1;
+}
+
+int CtlShell(int argc, char** argv) {
+  if (argc == 2 && !strcmp(argv[1], "restart-home")) return RestartHome();
+  if (argc != 1) {
+    fprintf(stderr, "usage: shell [restart-home]\n");
+    return 2;
+  }
   std::vector<uint8_t> reply;
   if (!wire::Call(OpShellList, wire::Writer(), reply)) {
     fprintf(stderr, "shell: no device\n");
@@ -70,7 +100,7 @@ int CtlShell(int, char**) {
   return 0;
 }
 
-CtlCommand shellVerb("shell", "shell   (SHFullScreen state per window)", CtlShell);
+CtlCommand shellVerb("shell", "shell   (SHFullScreen state per window) | shell restart-home", CtlShell);
 
 }  // namespace
 

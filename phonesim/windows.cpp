@@ -77,9 +77,9 @@ Window* Find(uint64_t hwnd) {
 bool TopLevel(const Window& w) { return w.parent == 0; }
 bool Topmost(const Window& w) { return (w.exstyle & WS_EX_TOPMOST) != 0; }
 
-// Where messages for a window go. Subclassing by another program will hook in here:
-// the window's messages would first reach the subclassing program's procedure, which
-// passes them on (or not) to the owner's.
+// Where messages for a window go: its owner, whose procedure calls run through any
+// subclass of another program from there (subclass.cpp), so that messages the owner
+// makes for itself pass the subclass too.
 Client* RouteTarget(const Window& w) { return w.owner; }
 
 // A message the device sends to a window without waiting (activation, focus, paint).
@@ -219,6 +219,7 @@ void RemoveWindow(uint64_t hwnd) {
   ZRemove(hwnd);
   g_win.erase(hwnd);
   MarkWindow(hwnd, false);
+  SubclassWindowGone(hwnd);
   if (wasFg) {
     g_fg = 0;
     ActivateNext(0);
@@ -718,6 +719,20 @@ bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam, 
 }
 
 uint64_t ForegroundWindow() { return g_fg; }
+
+uint64_t FrontWindowOf(const Client* c) {
+  for (uint64_t h : g_z)
+    if (Window* w = Find(h); w && w->owner == c && w->visible) return h;
+  return 0;
+}
+
+Client* WindowOwner(uint64_t hwnd, std::u16string* cls, uint32_t* tid) {
+  Window* w = Find(hwnd);
+  if (!w || !w->owner) return nullptr;
+  if (cls) *cls = w->cls;
+  if (tid) *tid = w->tid;
+  return w->owner;
+}
 
 uint64_t StylusTarget(int32_t& x, int32_t& y, bool down) {
   uint64_t target = g_fg;

@@ -326,6 +326,16 @@ TEST_F(Messages, OtherProgramsWindowsCannotBeDestroyedHere) {
   EXPECT_TRUE(dev().WaitForEvent("exit \"\\\\Windows\\\\probe.exe\""));
 }
 
+// UpdateWindow of another program's window answers whether it exists (it paints in its
+// own program) and never waits.
+TEST_F(Messages, UpdateWindowOfAnotherProgramsWindow) {
+  ASSERT_TRUE(StartProbe(dev(), {"-window", "Theirs", "T", "-log", "t.log"}));
+  HWND h = WaitWindow(u"Theirs");
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(UpdateWindow(h));
+  EXPECT_FALSE(UpdateWindow((HWND)(uintptr_t)0x7FFF0));
+}
+
 TEST_F(Messages, PostedMessagesComeBeforePaintAndTimers) {
   WindowThread w(u"Order", u"Order", [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
     if (m == WM_APP) {

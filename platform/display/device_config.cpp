@@ -74,6 +74,8 @@ DeviceConfig ReadDeviceConfig(const std::string& root) {
       if (ParseBool(v, b)) c.ddraw = b; else bad(k, v);
     } else if (k == "gx") {
       if (ParseBool(v, b)) c.gx = b; else bad(k, v);
+    } else if (k == "key_hook") {
+      if (ParseBool(v, b)) c.keyHook = b; else bad(k, v);
     } else if (k == "vidmem") {
       if (ParseInt(v, 0, 1L << 30, n)) c.vidMemFree = (unsigned)n; else bad(k, v);
     } else if (k == "idle_ms") {

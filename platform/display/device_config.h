@@ -15,6 +15,7 @@ struct DeviceConfig {
   bool rgb555 = false;  // the pixels' layout (format 2)
   bool ddraw = true;    // "ddraw.dll" present
   bool gx = true;       // "GX.dll" present
+  bool keyHook = true;  // coredll.dll has the low-level keyboard hook's entries
   unsigned vidMemFree = 4u << 20;  // DirectDraw's free video memory in bytes
   unsigned idleMs = 0;  // backlight off after this long without input; 0 = never
   bool window = false;  // the desktop window runs

@@ -29,6 +29,10 @@ constexpr Op OpPushPower = Op(0x0780);      // queueToken blob(message)
 // input (0x08xx)
 constexpr Op OpInputStylus = Op(0x0801);    // kind(0 down, 1 move, 2 up) x y -> hwnd it went to
 constexpr Op OpInputKey = Op(0x0802);       // vk flags(KEYEVENTF_*) source(0 hardware, 1 keybd_event) -> hwnd
+constexpr Op OpInputHookSet = Op(0x0803);   // on hookId -> err (the low-level keyboard hook)
+constexpr Op OpInputHookDone = Op(0x0804);  // one-way: callId result (non-zero: swallowed)
+// daemon -> the hook's program
+constexpr Op OpPushKeyHook = Op(0x0880);    // callId hookId vk scan flags(LLKHF_*) time
 
 // sound and shell state (0x09xx)
 constexpr Op OpSoundPlay = Op(0x0901);       // path? flags -> ok durationMs

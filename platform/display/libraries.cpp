@@ -1,25 +1,19 @@
 // The device's libraries: only those a program of the suite looks up by name exist here,
-// each a fixed table of entry points. ddraw.dll and GX.dll come and go with the device
-// configuration, so the suite's fallbacks (raw frame buffer, AllKeys) can be exercised.
+// each a fixed table of entry points. ddraw.dll and GX.dll, and coredll.dll's hook
+// entries, come and go with the device configuration, so the suite's fallbacks (raw frame
+// buffer, AllKeys, no keyboard hook) can be exercised.
 #include <cstring>
 
 #include "ce.h"
 #include "cehtc.h"
 #include "display/device_config.h"
 
-// The low-level keyboard hook is built later; until then coredll.dll answers without
-// those entries (GetProcAddressW fails, as on a device that lacks them). A weak reference
-// does not pull an object out of the static library: once the hook exists, drop the
-// weak attributes so the agent, which only reaches it through GetProcAddressW, gets it.
-HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE inst, DWORD threadId) __attribute__((weak));
-BOOL UnhookWindowsHookEx(HHOOK hook) __attribute__((weak));
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) __attribute__((weak));
-
 namespace {
 
 struct Entry {
-  const char16_t* name;
+  const char16_t* name;  // null: an entry known by its ordinal only
   FARPROC proc;
+  uint16_t ordinal = 0;
 };
 
 struct Library {
@@ -37,8 +31,12 @@ bool Always() { return true; }
 bool HasDdraw() { return platform::Config().ddraw; }
 bool HasGx() { return platform::Config().gx; }
 bool HasNavWheel() { return platform::Config().navWheel; }
+bool HookEntry(const Entry& e) {
+  std::u16string_view n = e.name ? e.name : u"";
+  return n == u"SetWindowsHookExW" || n == u"UnhookWindowsHookEx" || n == u"CallNextHookEx";
+}
 
-// Built at first use: the weak hook entries are null until the hook links in.
+// Built at first use.
 Library* Libraries(int& count) {
   static Library libs[] = {
       {u"ddraw.dll", HasDdraw, {{u"DirectDrawCreate", Proc(&DirectDrawCreate)}}},
@@ -51,6 +49,10 @@ Library* Libraries(int& count) {
         {u"AllKeys", Proc(&AllKeys)},
         {u"keybd_event", Proc(&keybd_event)},
         {u"SystemIdleTimerReset", Proc(&SystemIdleTimerReset)}}},
+      {u"ossvcs.dll", Always,
+       {{nullptr, Proc(&GetWirelessDevices), OSSVCS_GET_WIRELESS_DEVICES},
+        {nullptr, Proc(&ChangeRadioState), OSSVCS_CHANGE_RADIO_STATE},
+        {nullptr, Proc(&FreeDeviceList), OSSVCS_FREE_DEVICE_LIST}}},
       {u"toolhelp.dll", Always,
        {{u"CreateToolhelp32Snapshot", Proc(&CreateToolhelp32Snapshot)},
         {u"Process32First", Proc(&Process32First)},
@@ -111,16 +113,19 @@ FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  // Ordinals (values below 0x10000) name no entry of these tables.
+  // A value below 0x10000 is an ordinal.
   if ((uintptr_t)procName < 0x10000) {
+    for (const Entry& e : lib->entries)
+      if (e.proc && e.ordinal && e.ordinal == (uintptr_t)procName) return e.proc;
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
   for (const Entry& e : lib->entries) {
-    if (!e.name) break;
+    if (!e.proc) break;
+    if (!e.name) continue;
     // Entry names are case-sensitive, as on the device.
     if (std::u16string_view(e.name) == std::u16string_view(procName)) {
-      if (!e.proc) break;
+      if (HookEntry(e) && !platform::Config().keyHook) break;  // a phone without the hook
       return e.proc;
     }
   }

@@ -58,3 +58,9 @@
 #if __has_include("cedb.h")
 #include "cedb.h"
 #endif
+#if __has_include("cenotify.h")
+#include "cenotify.h"
+#endif
+#if __has_include("ceradio.h")
+#include "ceradio.h"
+#endif

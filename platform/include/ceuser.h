@@ -530,7 +530,13 @@ BOOL MessageBeep(UINT type);
 // (or foreground) window. Implemented by the input area.
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD_PTR extra);
 
-// Low-level keyboard hook (implemented by the input area).
+// Low-level keyboard hook (implemented by the input area), the one kind of hook this
+// phone offers, and global: every key event, hardware or keybd_event, reaches the hook's
+// procedure first, on the hooking program's callback thread (not the thread that set
+// it), with HC_ACTION, WM_KEYDOWN or WM_KEYUP and the key record. A non-zero return
+// swallows the event; 0 passes it on to the next hook (CallNextHookEx returns 0), then to
+// the window. A hook that does not answer within 2 s of the device is passed over, for that
+// key and the ones queued behind it until it answers again.
 #define WH_KEYBOARD_LL 20
 #define HC_ACTION 0
 #define LLKHF_EXTENDED 0x01

@@ -33,10 +33,16 @@ constexpr Op OpWinInvalidate = Op(0x0117);  // hwnd -> ok (the owner gets a pain
 constexpr Op OpWinRegisterMsg = Op(0x0118); // name -> message number 0xC000..0xFFFF
 constexpr Op OpWinRelative = Op(0x0119);    // hwnd cmd (GW_*) -> hwnd (0: none)
 constexpr Op OpWinCapture = Op(0x011A);     // tid action(0 get, 1 set, 2 release) hwnd -> old, inline notifies
+constexpr Op OpWinSubclass = Op(0x0120);    // hwnd action(1 put on, 2 take off) entry -> err
+constexpr Op OpWinSubclassCall = Op(0x0121);   // hwnd msg wp lp -> handled result (the owner's message)
+constexpr Op OpWinSubclassBelow = Op(0x0122);  // hwnd entry msg wp lp -> handled result (CallWindowProc)
+constexpr Op OpWinSubclassDone = Op(0x0123);   // one-way: callId handled result
 // daemon -> program
 constexpr Op OpPushPost = Op(0x0180);    // hwnd msg wp lp
 constexpr Op OpPushSend = Op(0x0181);    // (id = sendId, 0: no answer wanted) hwnd msg wp lp
 constexpr Op OpPushMsgBox = Op(0x0182);  // hwnd answer
+constexpr Op OpPushSubclassCall = Op(0x0183);  // callId hwnd msg wp lp entry (0: the window's own procedure)
+constexpr Op OpPushSubclassed = Op(0x0184);    // hwnd on (another program subclassed the window)
 
 // processes (0x03xx)
 constexpr Op OpProcSpawn = Op(0x0301);     // cePath args nShow -> pid (0: failed) error

@@ -313,10 +313,17 @@ LocalWindow* FindLocal(HWND hwnd) {
   return it == S().windows.end() ? nullptr : &it->second;
 }
 
+bool IsLocalWindow(HWND hwnd) {
+  std::lock_guard<std::mutex> lk(ce::WaitLock());
+  return FindLocal(hwnd) != nullptr;
+}
+
 void EnsureInit() {
   std::call_once(g_initOnce, [] {
     wire::SetPushHandler(wire::OpPushPost, OnPushPost);
     wire::SetPushHandler(wire::OpPushSend, OnPushSend);
+    wire::SetPushHandler(wire::OpPushSubclassCall, OnPushSubclassCall);
+    wire::SetPushHandler(wire::OpPushSubclassed, OnPushSubclassed);
     wire::AddLostHandler(OnLost);
   });
   if (!t_queueGuard.tid) t_queueGuard.tid = Tid();
@@ -324,14 +331,24 @@ void EnsureInit() {
 
 namespace {
 
-// Calls the window's procedure with `ctx` as the sent message it handles.
-LRESULT CallProcFor(SendContext* ctx, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+// Calls the window's procedure with `ctx` as the sent message it handles; `own` skips a
+// subclass of another program.
+LRESULT CallProcFor(SendContext* ctx, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool own = false) {
   WNDPROC proc = nullptr;
+  bool elsewhere = false;
   {
     std::lock_guard<std::mutex> lk(ce::WaitLock());
-    if (LocalWindow* w = FindLocal(hwnd)) proc = w->proc;
+    if (LocalWindow* w = FindLocal(hwnd)) {
+      proc = w->proc;
+      elsewhere = w->subclassedElsewhere && !own;
+      // The message leaves this program and may not come back: the paint it stands for
+      // is taken, or a swallowed WM_PAINT would come again at once, for ever.
+      if (elsewhere && msg == WM_PAINT) w->needsPaint = false;
+    }
   }
   if (!proc) return 0;
+  LRESULT forwarded = 0;
+  if (elsewhere && ForwardToSubclass(hwnd, msg, wp, lp, &forwarded)) return forwarded;
   SendContext* outer = t_send;
   t_send = ctx;
   LRESULT r = proc(hwnd, msg, wp, lp);
@@ -362,6 +379,11 @@ bool HandleOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
   SentMsg m = q.sent.front();
   q.sent.pop_front();
   lk.unlock();
+  if (m.call) {
+    m.call->Done(m.call->Run());
+    lk.lock();
+    return true;
+  }
   SendContext ctx{m.slot, m.remoteId, false, m.sender};
   LRESULT r = CallProcFor(&ctx, m.hwnd, m.msg, m.wp, m.lp);
   // After ReplyMessage the sender has its answer; the procedure's result is dropped.
@@ -373,6 +395,28 @@ bool HandleOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& q) {
 // Every other call of a procedure handles no sent message: posted ones, the program's
 // own sends from the same thread, and what the device sends inside a call.
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return CallProcFor(nullptr, hwnd, msg, wp, lp); }
+
+LRESULT CallOwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return CallProcFor(nullptr, hwnd, msg, wp, lp, true);
+}
+
+void QueueCall(DWORD tid, std::shared_ptr<DeviceCall> call) {
+  QueueOf(tid).sent.push_back(SentMsg{nullptr, 0, 0, 0, nullptr, 0, 0, std::move(call)});
+  ce::WakeAll();
+}
+
+bool AwaitReply(uint32_t id, std::vector<uint8_t>& reply) {
+  EnsureInit();
+  bool ok = false;
+  std::unique_lock<std::mutex> lk(ce::WaitLock());
+  ThreadQueue& mine = QueueOf(Tid());
+  for (;;) {
+    if (wire::TakeReply(id, reply, ok)) break;
+    if (HandleOneSent(lk, mine)) continue;
+    ce::WaitStep(lk, UINT64_MAX);
+  }
+  return ok;
+}
 
 void RunInline(wire::Reader& r) {
   uint32_t n = r.u32();
@@ -620,15 +664,7 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   std::vector<uint8_t> reply;
-  bool ok = false;
-  lk.lock();
-  for (;;) {
-    if (wire::TakeReply(id, reply, ok)) break;
-    if (HandleOneSent(lk, mine)) continue;
-    ce::WaitStep(lk, UINT64_MAX);
-  }
-  lk.unlock();
-  if (!ok) {
+  if (!AwaitReply(id, reply)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // the connection was lost, or the request refused
     return 0;
   }

@@ -26,11 +26,21 @@ struct LocalWindow {
   std::vector<uint8_t> extra;  // the class's cbWndExtra bytes
   bool needsPaint = false;
   bool destroying = false;  // DestroyWindow is under way: a second one does nothing
+  bool subclassedElsewhere = false;  // another program subclassed it: messages go there first
 };
 
 struct SendSlot {
   bool done = false;
   LRESULT result = 0;
+};
+
+// A call the device asks this program to run and answer: a procedure of a window of
+// another program that this one subclassed, the program's own procedure below such a
+// subclass, or a keyboard hook (subclass.cpp, key_hook.cpp).
+struct DeviceCall {
+  virtual ~DeviceCall() = default;
+  virtual LRESULT Run() = 0;
+  virtual void Done(LRESULT result) = 0;
 };
 
 struct SentMsg {
@@ -41,6 +51,7 @@ struct SentMsg {
   SendSlot* slot;     // a send from another thread of this program
   uint32_t remoteId;  // a send from another program (0 with no slot: nobody waits)
   DWORD sender = 0;   // the sending program's process id (0: the device)
+  std::shared_ptr<DeviceCall> call = nullptr;  // set: run this instead of the window's procedure
 };
 
 // A posted message and the program that posted it (0: the device).
@@ -102,9 +113,31 @@ DWORD Tid();
 // The queue of a thread, made on first use. WaitLock held.
 ThreadQueue& QueueOf(DWORD tid);
 LocalWindow* FindLocal(HWND hwnd);  // WaitLock held
+bool IsLocalWindow(HWND hwnd);      // takes WaitLock
 
 // Calls the window's procedure on this thread (no lock held). 0 for an unknown window.
+// A window that another program subclassed sends the message there first.
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// The window's own procedure, whatever subclassed it (the bottom of a subclass chain).
+LRESULT CallOwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Waits on this thread for the reply of a request begun with wire::Begin, handling the
+// messages sent to this thread meanwhile. False when the connection was lost.
+bool AwaitReply(uint32_t id, std::vector<uint8_t>& reply);
+// The program's thread that runs what other programs' windows and the keyboard bring to
+// its subclass procedures and hooks, started on first use (no lock held).
+DWORD CallbackThread();
+// Queues a device call on a thread (WaitLock held).
+void QueueCall(DWORD tid, std::shared_ptr<DeviceCall> call);
+// A message for a window of this program that another program subclassed: it runs
+// through that program's procedure first (and comes back here through CallWindowProcW).
+// False when no subclass is there any more: the caller runs the window's procedure.
+bool ForwardToSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
+// SetWindowLongW(GWL_WNDPROC) on a window of another program: puts a subclass on it, or,
+// with the old procedure it handed out, takes that subclass off again.
+LONG_PTR SetForeignWndProc(HWND hwnd, WNDPROC proc);
+// The pushes of the subclass area (registered by EnsureInit).
+void OnPushSubclassCall(uint16_t op, uint32_t id, wire::Reader& r);
+void OnPushSubclassed(uint16_t op, uint32_t id, wire::Reader& r);
 // Runs the notifications the daemon returned for the calling thread's own windows
 // (activation, focus, paint), in order.
 void RunInline(wire::Reader& r);

@@ -1,5 +1,6 @@
 // GetWindowLong / SetWindowLong: styles through the daemon, and what only the window's
-// own program holds (procedure, user data, id, extra bytes). Any thread; takes WaitLock.
+// own program holds (procedure, user data, id, extra bytes); a procedure set on another
+// program's window subclasses it (subclass.cpp). Any thread; takes WaitLock.
 #include <cstring>
 
 #include "ipc/client.h"
@@ -85,10 +86,12 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t extraSize) {
     SetLastError(0);
     return (LONG_PTR)rest.u32();
   }
+  if (index == GWL_WNDPROC && !user::IsLocalWindow(hwnd))
+    return user::SetForeignWndProc(hwnd, reinterpret_cast<WNDPROC>(value));
   std::lock_guard<std::mutex> lk(ce::WaitLock());
   LocalWindow* w = user::FindLocal(hwnd);
   if (!w) {
-    // Another program's window: its procedure and data are not reachable from here.
+    // Another program's window: its data are not reachable from here.
     SetLastError(ERROR_ACCESS_DENIED);
     return 0;
   }

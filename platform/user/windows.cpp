@@ -294,10 +294,6 @@ HBRUSH user::ClassBackground(HWND hwnd) {
   return it == Classes().end() ? nullptr : it->second.wc.hbrBackground;
 }
 
-LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
-}
-
 HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
   wire::Writer w;
   w.text(className).text(title);
