@@ -37,6 +37,19 @@ BYTE UnattendedCount = 0;
 BYTE DisplayHasPowerEscape = 0;
 DWORD OsMajor = 0;
 
+HWND TaskBarWnd = nullptr, MenuWorkerWnd = nullptr;
+RECT TaskBarRect = {}, MenuWorkerRect = {};
+HWND DesktopWnd = nullptr, ManilaWnd = nullptr, NotifyWnd = nullptr;
+WNDPROC DesktopPrevProc = nullptr, ManilaPrevProc = nullptr, NotifyPrevProc = nullptr;
+HHOOK KeyHook = nullptr;
+DWORD LastKey = 0;
+BYTE KeySwallowPending = 0;
+DWORD LastWallpaperMinute = 0;
+DWORD SavedReminderOptions[5] = {};
+BYTE ReminderOptionKnown[5] = {};
+BYTE OptionsSaved = 0, OptionsDisabled = 0;
+DWORD WaitMuzoSince = 0;
+
 DWORD TasksActive = 0, MissedCalls = 0, SmsUnread = 0, MmsUnread = 0, VoicemailUnread = 0, EmailUnread = 0;
 DWORD FlexMailUnread = 0, WlmUnread = 0, ReminderCount = 0, LastReminderCount = 0;
 
@@ -137,5 +150,16 @@ void ResetAgentState() {
   TasksActive = MissedCalls = SmsUnread = MmsUnread = VoicemailUnread = EmailUnread = 0;
   FlexMailUnread = WlmUnread = ReminderCount = LastReminderCount = 0;
   UnlockTick = NotificationTick = LastPowerOnTick = CallEndTick = 0;
+  TaskBarWnd = MenuWorkerWnd = DesktopWnd = ManilaWnd = NotifyWnd = nullptr;
+  TaskBarRect = MenuWorkerRect = RECT{};
+  DesktopPrevProc = ManilaPrevProc = NotifyPrevProc = nullptr;
+  KeyHook = nullptr;
+  LastKey = 0;
+  KeySwallowPending = 0;
+  LastWallpaperMinute = 0;
+  memset(SavedReminderOptions, 0, sizeof(SavedReminderOptions));
+  memset(ReminderOptionKnown, 0, sizeof(ReminderOptionKnown));
+  OptionsSaved = OptionsDisabled = 0;
+  WaitMuzoSince = 0;
   memset(ExceptionList, 0, sizeof(ExceptionList));
 }

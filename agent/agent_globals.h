@@ -52,6 +52,22 @@ extern BYTE UnattendedCount;
 extern BYTE DisplayHasPowerEscape;  // the display driver answers SETPOWERMANAGEMENT
 extern DWORD OsMajor;
 
+// ---- shell windows, keyboard hook and small services (shell_windows, key_hook, ...) ----
+// A window moved off the screen and its rectangle before (0: not moved).
+extern HWND TaskBarWnd, MenuWorkerWnd;
+extern RECT TaskBarRect, MenuWorkerRect;
+// The subclassed shell windows and their previous procedures (0: not subclassed).
+extern HWND DesktopWnd, ManilaWnd, NotifyWnd;
+extern WNDPROC DesktopPrevProc, ManilaPrevProc, NotifyPrevProc;
+extern HHOOK KeyHook;
+extern DWORD LastKey;
+extern BYTE KeySwallowPending;
+extern DWORD LastWallpaperMinute;
+extern DWORD SavedReminderOptions[5];  // R, S, C, M, E
+extern BYTE ReminderOptionKnown[5];    // that class had an "Options" value when saved
+extern BYTE OptionsSaved, OptionsDisabled;
+extern DWORD WaitMuzoSince;  // GetTickCount when the lock screen stepped aside for the player
+
 // ---- stored counters ----
 extern DWORD TasksActive, MissedCalls, SmsUnread, MmsUnread, VoicemailUnread, EmailUnread;
 extern DWORD FlexMailUnread, WlmUnread, ReminderCount, LastReminderCount;

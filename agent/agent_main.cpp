@@ -65,6 +65,11 @@ DWORD WINAPI TimerEventListener(LPVOID param) {
     EventModify(events[0], EVENT_RESET);
     DWORD r = WaitForMultipleObjects(2, events, FALSE, INFINITE);
     if (r == WAIT_OBJECT_0) {
+      // A timer cancelled in the settings program after it was armed must not act.
+      if (!SleepTimerDue()) {
+        LogPrint(u"Timer Notification: no sleep timer due");
+        continue;
+      }
       if (LCDOff) StartUnattendedMode();
       LogPrint(u"Timer Notification");
       if (agent::DebugOn) Vibrate(150);
@@ -207,6 +212,8 @@ int AgentWinMain(HINSTANCE instance, LPWSTR commandLine, int show) {
   UnSCNotify();
   UnSCManila();
   UnSCDesktop();
+  // An agent that ends while locked must not leave the user's notifications disabled.
+  RestoreReminderOption();
   CoUninitialize();
   return 0;
 }
