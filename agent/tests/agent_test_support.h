@@ -145,4 +145,33 @@ class SuiteDeviceTest : public testsupport::DeviceTest {
   std::string AgentLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\Vigil2.log"); }
 };
 
+// The agent installed with the stand-in lock screen (a probe logging to tovi.msgs).
+class AgentDeviceTest : public AgentProbeTest {
+ protected:
+  void SetUp() override {
+    AgentProbeTest::SetUp();
+    ASSERT_TRUE(dev().Install());
+    InstallProbeAs(dev(), kToviPath, "-window Tovi Tovi -log tovi.msgs");
+    SetFlag(u"DebugOn", 1);  // the key exists: no first-run boxes
+  }
+
+  void StartAgent() {
+    ASSERT_EQ(dev().Ctl({"run", kAgentPath}).status, 0);
+    ASSERT_TRUE(dev().WaitForWindow("Vigil2", "Vigil2"));
+    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
+    // The launch is over once the agent's WM_SlideLaunched timer has run; until then a
+    // lock would not start a second lock screen.
+    ASSERT_TRUE(AgentLogged("Message: 0x113 0x401 "));
+  }
+
+  bool InFront(const char* cls, int seconds = 10) {
+    return dev().Ctl({"wait-foreground", cls, std::to_string(seconds)}).status == 0;
+  }
+  size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+  }
+};
+
 }  // namespace agenttest

@@ -22,44 +22,19 @@ using testsupport::Eventually;
 using agenttest::Hex;
 using agenttest::InstallProbeAs;
 using agenttest::kAgentPath;
-using agenttest::kToviPath;
 using agenttest::ReadHostFile;
 using agenttest::SetFlag;
 
 const char kMuzoPath[] = "\\Program Files\\Tovi\\muzo.exe";
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-  return n;
-}
-
-class ServicesTest : public agenttest::AgentProbeTest {
+class ServicesTest : public agenttest::AgentDeviceTest {
  protected:
-  void SetUp() override {
-    AgentProbeTest::SetUp();
-    ASSERT_TRUE(dev().Install());
-    InstallProbeAs(dev(), kToviPath, "-window Tovi Tovi -log tovi.msgs");
-    SetFlag(u"DebugOn", 1);  // the key exists: no first-run boxes
-  }
-  void StartAgent() {
-    ASSERT_EQ(dev().Ctl({"run", kAgentPath}).status, 0);
-    ASSERT_TRUE(dev().WaitForWindow("Vigil2", "Vigil2"));
-    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi"));
-    ASSERT_TRUE(AgentLogged("Message: 0x113 0x401 "));
-  }
   // The lock screen up and the lock reported, as the real one does after its fade-in.
   void Lock() {
     ASSERT_EQ(dev().Ctl({"power", "backlight-off"}).status, 0);
     ASSERT_TRUE(InFront("Tovi"));
     PostMessageW(Agent(), WM_Locked, 0, 0);
     ASSERT_TRUE(ToviGot("Tovi\t" + Hex(WM_LockStateChanged) + "\t1\t"));
-  }
-  bool InFront(const char* cls, int seconds = 10) {
-    return dev().Ctl({"wait-foreground", cls, std::to_string(seconds)}).status == 0;
-  }
-  bool EventCount(const std::string& text, size_t n, double seconds = 10) {
-    return Eventually([&] { return Count(dev().EventsLog(), text) >= n; }, seconds);
   }
   bool Advance(int ms) { return dev().Ctl({"clock", "advance", std::to_string(ms)}).status == 0; }
   DWORD AgentPid() {
