@@ -44,7 +44,9 @@ std::vector<HANDLE> Handles() {
   DWORD n = 0;
   EXPECT_TRUE(CeGetUserNotificationHandles(nullptr, 0, &n));
   std::vector<HANDLE> h(n);
-  if (n) EXPECT_TRUE(CeGetUserNotificationHandles(h.data(), n, &n));
+  if (n) {
+    EXPECT_TRUE(CeGetUserNotificationHandles(h.data(), n, &n));
+  }
   return h;
 }
 

@@ -1,0 +1,78 @@
+// Wallpaper cycling as a person sees it: the agent and the real lock screen on the
+// simulated phone, a wallpaper folder of a red and a blue picture and a change every
+// minute of the device clock, read off the screen.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../../platform/tests/image_fixtures.h"
+#include "agent_test_support.h"
+#include "ce.h"
+#include "tovi_protocol.h"
+
+namespace {
+
+using testsupport::Eventually;
+
+class WallpaperCycleE2E : public agenttest::AgentProbeTest {
+ protected:
+  void SetUp() override {
+    struct stat st;
+    if (stat((testsupport::BinDir() + "/tovi.exe").c_str(), &st) != 0) GTEST_SKIP() << "tovi.exe is not built";
+    if (stat((testsupport::BinDir() + "/../skin/gfx-192").c_str(), &st) != 0)
+      GTEST_SKIP() << "the skin is not generated: the lock screen would refuse to start";
+    AgentProbeTest::SetUp();
+    ASSERT_TRUE(dev().Install());
+    agenttest::SetFlag(u"DebugOn", 1);
+    agenttest::SetFlag(u"WallpaperChangeTime", 1);
+    std::filesystem::create_directories(dev().HostPath("\\My Documents\\Cycle"));
+    for (auto [name, argb] : {std::pair{"a.jpg", 0xFFE00000u}, std::pair{"b.jpg", 0xFF0000E0u}})
+      ASSERT_TRUE(fixtures::WriteFile(dev().HostPath(std::string("\\My Documents\\Cycle\\") + name),
+                                      fixtures::Jpeg(480, 800, fixtures::Solid(480, 800, argb))));
+    const WCHAR folder[] = u"\\My Documents\\Cycle\\";
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, RegKey::Tovi, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegSetValueExW(key, RegValue::Wallpaper, 0, REG_SZ, (const BYTE*)folder, sizeof folder);
+    RegCloseKey(key);
+  }
+  // 'r' or 'b': which picture three points beside the clock and above the slider show;
+  // '?' when they do not agree.
+  char Shown() {
+    char seen = 0;
+    for (auto [x, y] : {std::pair{12, 420}, std::pair{468, 420}, std::pair{240, 560}}) {
+      int r = 0, g = 0, b = 0;
+      if (sscanf(dev().Ctl({"pixel", std::to_string(x), std::to_string(y)}).out.c_str(), "%d %d %d", &r, &g, &b) != 3)
+        return '?';
+      char c = r > b + 60 ? 'r' : b > r + 60 ? 'b' : '?';
+      if (seen && c != seen) return '?';
+      seen = c;
+    }
+    return seen;
+  }
+  bool Advance(int ms) { return dev().Ctl({"clock", "advance", std::to_string(ms)}).status == 0; }
+};
+
+TEST_F(WallpaperCycleE2E, TheLockScreenShowsTheNextPictureEachInterval) {
+  ASSERT_EQ(dev().Ctl({"run", agenttest::kAgentPath}).status, 0);
+  ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi", 15)) << dev().EventsLog();
+  ASSERT_TRUE(AgentLogged("Set Change Wallpaper 1"));
+  ASSERT_EQ(dev().Ctl({"power", "backlight-off"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"wait-foreground", "Tovi", "15"}).status, 0) << AgentLog();
+  ASSERT_EQ(dev().Ctl({"power", "backlight-on"}).status, 0);
+  char first = 0;
+  ASSERT_TRUE(Eventually([&] { return (first = Shown()) != '?'; }, 15)) << dev().EventsLog();
+  const char other = first == 'r' ? 'b' : 'r';
+  // Nothing changes before the minute is up.
+  ASSERT_TRUE(Advance(30000));
+  EXPECT_FALSE(Eventually([&] { return Shown() == other; }, 1));
+  ASSERT_TRUE(Advance(31000));
+  EXPECT_TRUE(Eventually([&] { return Shown() == other; }, 15)) << AgentLog();
+  // And back to the first a minute later: the folder goes round.
+  ASSERT_TRUE(Advance(61000));
+  EXPECT_TRUE(Eventually([&] { return Shown() == first; }, 15)) << AgentLog();
+}
+
+}  // namespace
