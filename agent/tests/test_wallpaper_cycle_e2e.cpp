@@ -59,8 +59,13 @@ TEST_F(WallpaperCycleE2E, TheLockScreenShowsTheNextPictureEachInterval) {
   ASSERT_EQ(dev().Ctl({"run", agenttest::kAgentPath}).status, 0);
   ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi", 15)) << dev().EventsLog();
   ASSERT_TRUE(AgentLogged("Set Change Wallpaper 1"));
+  // The launch is over once the agent's WM_SlideLaunched timer has run; until then a
+  // backlight going off does not lock.
+  ASSERT_TRUE(AgentLogged("Message: 0x113 0x401 ", 15));
   ASSERT_EQ(dev().Ctl({"power", "backlight-off"}).status, 0);
   ASSERT_EQ(dev().Ctl({"wait-foreground", "Tovi", "15"}).status, 0) << AgentLog();
+  auto toviLog = [&] { return dev().ReadUtf16File("\\Program Files\\Tovi\\tovi.log"); };
+  ASSERT_TRUE(Eventually([&] { return toviLog().find("Vigil Locked: 1") != std::string::npos; }, 15)) << toviLog();
   ASSERT_EQ(dev().Ctl({"power", "backlight-on"}).status, 0);
   char first = 0;
   ASSERT_TRUE(Eventually([&] { return (first = Shown()) != '?'; }, 15)) << dev().EventsLog();
