@@ -38,6 +38,9 @@ class StateWatchDeviceTest : public AgentProbeTest {
     agenttest::InstallProbeAs(dev(), agenttest::kToviPath, "-window NotTovi NotTovi");
     MakeKey(HKEY_CURRENT_USER, RegKey::Tovi);
     agenttest::SetFlag(RegValue::DebugOn, 1);
+    // A headset state must not start the music player here: its values would be forwarded too.
+    agenttest::SetFlag(u"HPstartMuzo", 0);
+    agenttest::SetFlag(u"HPcloseMuzo", 0);
     BeforeTheAgentStarts();
     slide_ = std::make_unique<MessageRecorder>(kToviClass, kToviTitle);
     ASSERT_EQ(dev().Ctl({"run", agenttest::kAgentPath}).status, 0);
