@@ -79,9 +79,10 @@ void OnCtl(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 
 void Init(const std::string&) {
   g = CallLogGlobals();
-  RegisterOp(wire::OpCallLogMount, OnMount);
-  RegisterOp(wire::OpCallLogRead, OnRead);
-  RegisterOp(wire::OpCallLogCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpCallLogMount, OnMount, {Text});
+  RegisterOp(wire::OpCallLogRead, OnRead, {});
+  RegisterOp(wire::OpCallLogCtl, OnCtl, {Words});
 }
 
 Module callLogModule("call log", Init);

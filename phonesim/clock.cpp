@@ -162,9 +162,10 @@ CtlCommand g_ctl("clock", "clock advance MS | clock set YYYY-MM-DDTHH:MM:SS | cl
 
 struct Ops {
   Ops() {
-    RegisterOp(wire::OpClockAdvance, OnAdvance);
-    RegisterOp(wire::OpClockSetLocal, OnSetLocal);
-    RegisterOp(wire::OpClockSetSystem, OnSetSystem);
+    using enum Field;
+    RegisterOp(wire::OpClockAdvance, OnAdvance, {I64});
+    RegisterOp(wire::OpClockSetLocal, OnSetLocal, {I64});
+    RegisterOp(wire::OpClockSetSystem, OnSetSystem, {I64});
   }
 } g_ops;
 

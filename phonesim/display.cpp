@@ -140,11 +140,12 @@ void Init(const std::string& root) {
   LogEvent("display %dx%d %d dpi %s%s%s", g.config.width, g.config.height, g.config.dpi,
            g.config.rawFormat == 2 ? "rgb555" : g.config.rawFormat == 3 ? "format3" : "rgb565",
            g.config.ddraw ? " ddraw" : "", g.config.gx ? " gx" : "");
-  RegisterOp(wire::OpDisplayState, OnState);
-  RegisterOp(wire::OpDisplayRotate, OnRotate);
-  RegisterOp(wire::OpDisplayLoseSurface, OnLoseSurface);
-  RegisterOp(wire::OpDisplayPanelPower, OnPanelPower);
-  RegisterOp(wire::OpDisplayKeyGrab, OnKeyGrab);
+  using enum Field;
+  RegisterOp(wire::OpDisplayState, OnState, {});
+  RegisterOp(wire::OpDisplayRotate, OnRotate, {U32});
+  RegisterOp(wire::OpDisplayLoseSurface, OnLoseSurface, {});
+  RegisterOp(wire::OpDisplayPanelPower, OnPanelPower, {U32});
+  RegisterOp(wire::OpDisplayKeyGrab, OnKeyGrab, {U32, U32});
 }
 
 Module displayModule("display", Init);

@@ -57,8 +57,9 @@ void OnCtl(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 
 void Init(const std::string&) {
   numbers = {u"112", u"911", u"08"};
-  RegisterOp(wire::OpShellEmergencyList, OnList);
-  RegisterOp(wire::OpShellEmergencyCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpShellEmergencyList, OnList, {});
+  RegisterOp(wire::OpShellEmergencyCtl, OnCtl, {Words});
 }
 
 Module emergencyModule("emergency numbers", Init);

@@ -184,11 +184,12 @@ ClientGone g_gone(OnGone);
 
 struct Ops {
   Ops() {
-    RegisterOp(wire::OpEventOpen, OnOpen);
-    RegisterOp(wire::OpEventModify, OnModify);
-    RegisterOp(wire::OpWaitAdd, OnWaitAdd);
-    RegisterOp(wire::OpWaitCancel, OnWaitCancel);
-    RegisterOp(wire::OpWaitRefund, OnRefund);
+    using enum Field;
+    RegisterOp(wire::OpEventOpen, OnOpen, {Text, U8, U8});
+    RegisterOp(wire::OpEventModify, OnModify, {U64, U32});
+    RegisterOp(wire::OpWaitAdd, OnWaitAdd, {U32, U64, U32});
+    RegisterOp(wire::OpWaitCancel, OnWaitCancel, {U32});
+    RegisterOp(wire::OpWaitRefund, OnRefund, {U32, U64});
   }
 } g_ops;
 

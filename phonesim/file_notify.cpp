@@ -266,8 +266,9 @@ void OnDeregister(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) 
 
 struct Registrar {
   Registrar() {
-    RegisterOp(wire::OpFileNotifyRegister, OnRegister);
-    RegisterOp(wire::OpFileNotifyDeregister, OnDeregister);
+    using enum Field;
+    RegisterOp(wire::OpFileNotifyRegister, OnRegister, {U64, U32, U8, Text});
+    RegisterOp(wire::OpFileNotifyDeregister, OnDeregister, {U64});
   }
 } g_registrar;
 

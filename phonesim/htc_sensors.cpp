@@ -218,11 +218,12 @@ void OnGSensorCtl(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 void Init(const std::string&) {
   g_wheel.clear();
   g_sensor = SensorState();
-  RegisterOp(wire::OpNavOpen, OnNavOpen);
-  RegisterOp(wire::OpNavSetMode, OnNavSetMode);
-  RegisterOp(wire::OpNavClose, OnNavClose);
-  RegisterOp(wire::OpWheelCtl, OnWheelCtl);
-  RegisterOp(wire::OpGSensorCtl, OnGSensorCtl);
+  using enum Field;
+  RegisterOp(wire::OpNavOpen, OnNavOpen, {U64, I32});
+  RegisterOp(wire::OpNavSetMode, OnNavSetMode, {U64, I32});
+  RegisterOp(wire::OpNavClose, OnNavClose, {I32});
+  RegisterOp(wire::OpWheelCtl, OnWheelCtl, {Words});
+  RegisterOp(wire::OpGSensorCtl, OnGSensorCtl, {Words});
   g_sensor.configured = ConfOn("gsensor");
   if (g_sensor.configured) {
     // The service runs from boot: its events exist and it has reported the upright phone.

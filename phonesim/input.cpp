@@ -46,8 +46,9 @@ void OnKey(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 }
 
 void Init(const std::string&) {
-  RegisterOp(wire::OpInputStylus, OnStylus);
-  RegisterOp(wire::OpInputKey, OnKey);
+  using enum Field;
+  RegisterOp(wire::OpInputStylus, OnStylus, {U32, I32, I32});
+  RegisterOp(wire::OpInputKey, OnKey, {U32, U32, U32});
 }
 
 Module inputModule("input", Init);

@@ -166,8 +166,9 @@ void Init(const std::string&) {
   g_keys.clear();
   g_ask = Asking();
   g_lateCalls.clear();
-  RegisterOp(wire::OpInputHookSet, OnHookSet);
-  RegisterOp(wire::OpInputHookDone, OnHookDone);
+  using enum Field;
+  RegisterOp(wire::OpInputHookSet, OnHookSet, {U8, U32});
+  RegisterOp(wire::OpInputHookDone, OnHookDone, {U32, I64});
   SetKeyHook(TakeKey);
 }
 

@@ -206,12 +206,13 @@ void Init(const std::string&) {
   g = StoreGlobals();
   StoreNamed(u"SMS");
   StoreNamed(u"MMS");
-  RegisterOp(wire::OpMsgStores, OnStores);
-  RegisterOp(wire::OpMsgContents, OnContents);
-  RegisterOp(wire::OpMsgGet, OnGet);
-  RegisterOp(wire::OpMsgSetFlags, OnSetFlags);
-  RegisterOp(wire::OpMsgDisplay, OnDisplay);
-  RegisterOp(wire::OpMsgCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpMsgStores, OnStores, {});
+  RegisterOp(wire::OpMsgContents, OnContents, {U32});
+  RegisterOp(wire::OpMsgGet, OnGet, {U32, U32});
+  RegisterOp(wire::OpMsgSetFlags, OnSetFlags, {U32, U32, U32});
+  RegisterOp(wire::OpMsgDisplay, OnDisplay, {U32, U32});
+  RegisterOp(wire::OpMsgCtl, OnCtl, {Words});
 }
 
 Module storeModule("message stores", Init);

@@ -103,9 +103,10 @@ ClientGone g_gone(OnGone);
 
 struct Ops {
   Ops() {
-    RegisterOp(wire::OpMsgBoxBegin, OnBegin);
-    RegisterOp(wire::OpMsgBoxEnd, OnEnd);
-    RegisterOp(wire::OpMsgBoxAnswer, OnAnswer);
+    using enum Field;
+    RegisterOp(wire::OpMsgBoxBegin, OnBegin, {U64, Text, Text, U32});
+    RegisterOp(wire::OpMsgBoxEnd, OnEnd, {U64, I32, Str8});
+    RegisterOp(wire::OpMsgBoxAnswer, OnAnswer, {I32});
   }
 } g_ops;
 

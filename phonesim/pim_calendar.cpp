@@ -274,9 +274,10 @@ void OnCtl(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 void Init(const std::string&) {
   g.watches.clear();
   g.store.reset();
-  RegisterOp(wire::OpPimList, OnList);
-  RegisterOp(wire::OpPimNotify, OnNotify);
-  RegisterOp(wire::OpPimCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpPimList, OnList, {U32});
+  RegisterOp(wire::OpPimNotify, OnNotify, {U64, U32, U32});
+  RegisterOp(wire::OpPimCtl, OnCtl, {Words});
 }
 
 Module calendarModule("pim-calendar", Init);

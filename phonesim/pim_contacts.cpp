@@ -84,9 +84,10 @@ void OnPicture(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 
 void Init(const std::string&) {
   g = PimGlobals();
-  RegisterOp(wire::OpContactAdd, OnAdd);
-  RegisterOp(wire::OpContactFind, OnFind);
-  RegisterOp(wire::OpContactPicture, OnPicture);
+  using enum Field;
+  RegisterOp(wire::OpContactAdd, OnAdd, {Text, Text, Blob});
+  RegisterOp(wire::OpContactFind, OnFind, {Text});
+  RegisterOp(wire::OpContactPicture, OnPicture, {U32});
 }
 
 Module pimModule("pim", Init);

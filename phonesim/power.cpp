@@ -258,15 +258,16 @@ void Init(const std::string& root) {
   g = PowerGlobals();
   g.idleMs = c.idleMs;
   g.lastInputTick = DeviceTick();
-  RegisterOp(wire::OpPowerRequest, OnRequest);
-  RegisterOp(wire::OpPowerStop, OnStop);
-  RegisterOp(wire::OpPowerSetState, OnSetState);
-  RegisterOp(wire::OpPowerGetState, OnGetState);
-  RegisterOp(wire::OpPowerPolicy, OnPolicy);
-  RegisterOp(wire::OpPowerStatus, OnStatus);
-  RegisterOp(wire::OpPowerIdleReset, OnIdleReset);
-  RegisterOp(wire::OpPowerCtl, OnCtl);
-  RegisterOp(wire::OpPowerBattery, OnBattery);
+  using enum Field;
+  RegisterOp(wire::OpPowerRequest, OnRequest, {U32, U32});
+  RegisterOp(wire::OpPowerStop, OnStop, {U32});
+  RegisterOp(wire::OpPowerSetState, OnSetState, {Text, U32, U32});
+  RegisterOp(wire::OpPowerGetState, OnGetState, {});
+  RegisterOp(wire::OpPowerPolicy, OnPolicy, {U32, U32});
+  RegisterOp(wire::OpPowerStatus, OnStatus, {});
+  RegisterOp(wire::OpPowerIdleReset, OnIdleReset, {});
+  RegisterOp(wire::OpPowerCtl, OnCtl, {Str8});
+  RegisterOp(wire::OpPowerBattery, OnBattery, {U32});
 }
 
 Module powerModule("power", Init);

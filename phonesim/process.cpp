@@ -215,10 +215,11 @@ void OnList(Client&, uint32_t, wire::Reader&, wire::Writer& reply) {
 
 struct Ops {
   Ops() {
-    RegisterOp(wire::OpProcSpawn, OnSpawn);
-    RegisterOp(wire::OpProcKill, OnKill);
-    RegisterOp(wire::OpProcInfo, OnInfo);
-    RegisterOp(wire::OpProcList, OnList);
+    using enum Field;
+    RegisterOp(wire::OpProcSpawn, OnSpawn, {Text, Text, I32});
+    RegisterOp(wire::OpProcKill, OnKill, {U32, U32});
+    RegisterOp(wire::OpProcInfo, OnInfo, {U32});
+    RegisterOp(wire::OpProcList, OnList, {});
   }
 } g_ops;
 

@@ -89,9 +89,10 @@ CtlCommand g_verb("bluetooth", "bluetooth [on|off]   (the Bluetooth radio)", Ctl
 void Init(const std::string&) {
   g_radios[0].on = true;
   g_radios[1].on = false;
-  RegisterOp(wire::OpRadioList, OnList);
-  RegisterOp(wire::OpRadioSet, OnSet);
-  RegisterOp(wire::OpRadioCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpRadioList, OnList, {});
+  RegisterOp(wire::OpRadioSet, OnSet, {Text, U32});
+  RegisterOp(wire::OpRadioCtl, OnCtl, {Words});
 }
 
 Module g_module("radio", Init);

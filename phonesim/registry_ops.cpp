@@ -190,18 +190,19 @@ void OnCloseNotify(Client& from, uint32_t, wire::Reader& req, wire::Writer& repl
 
 struct Registrar {
   Registrar() {
-    RegisterOp(wire::OpRegCreateKey, OnCreateKey);
-    RegisterOp(wire::OpRegOpenKey, OnOpenKey);
-    RegisterOp(wire::OpRegQueryValue, OnQueryValue);
-    RegisterOp(wire::OpRegSetValue, OnSetValue);
-    RegisterOp(wire::OpRegDeleteKey, OnDeleteKey);
-    RegisterOp(wire::OpRegDeleteValue, OnDeleteValue);
-    RegisterOp(wire::OpRegEnumKey, OnEnumKey);
-    RegisterOp(wire::OpRegEnumValue, OnEnumValue);
-    RegisterOp(wire::OpRegFlush, OnFlush);
-    RegisterOp(wire::OpRegNotify, OnNotify);
-    RegisterOp(wire::OpRegBatch, OnBatch);
-    RegisterOp(wire::OpRegCloseNotify, OnCloseNotify);
+    using enum Field;
+    RegisterOp(wire::OpRegCreateKey, OnCreateKey, {U32, Text, U32, U64});
+    RegisterOp(wire::OpRegOpenKey, OnOpenKey, {U32, Text, U32, U64});
+    RegisterOp(wire::OpRegQueryValue, OnQueryValue, {U32, Text, U32, U64, Text});
+    RegisterOp(wire::OpRegSetValue, OnSetValue, {U32, Text, U32, U64, Text, U32, Blob, U8});
+    RegisterOp(wire::OpRegDeleteKey, OnDeleteKey, {U32, Text, U32, U64});
+    RegisterOp(wire::OpRegDeleteValue, OnDeleteValue, {U32, Text, U32, U64, Text});
+    RegisterOp(wire::OpRegEnumKey, OnEnumKey, {U32, Text, U32, U64, U32});
+    RegisterOp(wire::OpRegEnumValue, OnEnumValue, {U32, Text, U32, U64, U32});
+    RegisterOp(wire::OpRegFlush, OnFlush, {U32, Text, U32, U64});
+    RegisterOp(wire::OpRegNotify, OnNotify, {U32, Text, U32, U64, Text, U64, U32, U32, U8, U32, U32, U32});
+    RegisterOp(wire::OpRegBatch, OnBatch, {U32, U32, U32});
+    RegisterOp(wire::OpRegCloseNotify, OnCloseNotify, {U32});
   }
 } g_registrar;
 

@@ -26,13 +26,13 @@
 #include "display/device_config.h"
 #include "kernel/clockpage.h"
 #include "registry/reg_wire.h"
+#include "op_table.h"
 #include "server_internal.h"
 
 namespace sim {
 namespace {
 
 struct Registry {
-  OpHandler ops[0x1000] = {};  // by op number (every area's range lies below 0x1000)
   std::vector<LoopHook> loops;
   std::vector<std::pair<const char*, ModuleInit>> modules;
 };
@@ -89,48 +89,52 @@ void Flush(Client* c) {
   }
 }
 
-// A client that keeps sending broken requests gets a bounded number of lines.
+// A request that does not fit its fields gets an error record; a client that keeps
+// sending them gets a bounded number of lines.
 constexpr unsigned kMalformedLogLines = 16;
-void LogMalformed(Client* c, uint16_t op, size_t n, bool shortRecord) {
-  if (++c->malformed > kMalformedLogLines) return;
-  LogEvent("request 0x%04x of pid %u refused: %zu bytes, %s", op, c->pid, n,
-           shortRecord ? "fields missing" : "bytes left over");
-  if (c->malformed == kMalformedLogLines) LogEvent("further refused requests of pid %u are not logged", c->pid);
+void Refuse(Client* c, uint16_t op, uint32_t id, size_t n, RequestFit fit) {
+  if (++c->malformed <= kMalformedLogLines) {
+    LogEvent("request 0x%04x of pid %u refused: %zu bytes, %s", op, c->pid, n,
+             fit == RequestFit::Short ? "fields missing" : "bytes left over");
+    if (c->malformed == kMalformedLogLines) LogEvent("further refused requests of pid %u are not logged", c->pid);
+  }
+  if (id) SendRecord(c, wire::OpError, id, wire::Writer());
 }
+
+const std::vector<Field> kHelloRequest = {Field::U32, Field::U8, Field::Str8};  // pid, ctl, exe
 
 void Dispatch(Client* c, uint16_t op, uint32_t id, const uint8_t* p, size_t n) {
   wire::Reader req(p, n);
   wire::Writer reply;
   if (op == wire::OpHello) {
-    uint32_t pid = req.u32();
-    bool ctl = req.u8() == 1;
-    std::string exe = req.str8();
-    if (req.failed() || req.remaining() != 0) {
-      LogMalformed(c, op, n, req.failed());
-      if (id) SendRecord(c, wire::OpError, id, reply);
-      return;
-    }
-    c->pid = pid;
-    c->ctl = ctl;
-    c->exe = exe;
+    RequestFit fit = CheckRequest(kHelloRequest, p, n);
+    if (fit != RequestFit::Whole) return Refuse(c, op, id, n, fit);
+    c->pid = req.u32();
+    c->ctl = req.u8() == 1;
+    c->exe = req.str8();
     c->hello = true;
     reply.u32((uint32_t)getpid());
     if (id) SendRecord(c, wire::OpReply, id, reply);
     return;
   }
-  OpHandler handler = op < std::size(Reg().ops) ? Reg().ops[op] : nullptr;
-  if (!handler) {
+  const OpEntry* entry = FindOp(op);
+  if (!entry) {
     if (id) SendRecord(c, wire::OpError, id, reply);
     return;
   }
+  // Every request is checked here, before its handler acts, rather than in each handler:
+  // one that runs short (its missing fields would read as zeros) or carries bytes no field
+  // holds is not what the client meant, so the client gets an error and nothing happens.
+  RequestFit fit = CheckRequest(entry->request, p, n);
+  if (fit != RequestFit::Whole) return Refuse(c, op, id, n, fit);
   g_deferred = false;
-  handler(*c, id, req, reply);
-  // Every request is checked here rather than in each handler: one that ran short (its
-  // missing fields read as zeros) or carried bytes its handler never read is not what
-  // the client meant, so the client gets an error in place of the handler's answer.
-  const bool malformed = req.failed() || req.remaining() != 0;
-  if (malformed) LogMalformed(c, op, n, req.failed());
-  if (id && !g_deferred && ClientAlive(c)) SendRecord(c, malformed ? wire::OpError : wire::OpReply, id, malformed ? wire::Writer() : reply);
+  entry->handler(*c, id, req, reply);
+  // A handler that read past the fields its registration declares disagrees with it: a
+  // fault of the daemon, whose answer would be built on zeros.
+  const bool overread = req.failed();
+  if (overread) LogEvent("request 0x%04x: its handler reads more than its registration declares", op);
+  if (id && !g_deferred && ClientAlive(c))
+    SendRecord(c, overread ? wire::OpError : wire::OpReply, id, overread ? wire::Writer() : reply);
   g_deferred = false;
 }
 
@@ -221,24 +225,14 @@ void OnLog(Client& from, uint32_t, wire::Reader& req, wire::Writer& reply) {
 
 struct CoreOps {
   CoreOps() {
-    RegisterOp(wire::OpCtlStop, OnStop);
-    RegisterOp(wire::OpCtlPing, OnPing);
-    RegisterOp(wire::OpCtlLog, OnLog);
+    RegisterOp(wire::OpCtlStop, OnStop, {});
+    RegisterOp(wire::OpCtlPing, OnPing, {});
+    RegisterOp(wire::OpCtlLog, OnLog, {Field::Str8});
   }
 } g_coreOps;
 
 }  // namespace
 
-bool RegisterOp(wire::Op op, OpHandler handler) {
-  // Registrars run before main, so a clash is told on stderr; the first handler stays.
-  if (op >= std::size(Reg().ops) || !handler || Reg().ops[op]) {
-    fprintf(stderr, "phonesim: operation 0x%04x not registered: %s\n", (unsigned)op,
-            op >= std::size(Reg().ops) || !handler ? "out of range" : "number already taken");
-    return false;
-  }
-  Reg().ops[op] = handler;
-  return true;
-}
 void DeferReply(Client&) { g_deferred = true; }
 
 void SendRecord(Client* to, uint16_t op, uint32_t id, const wire::Writer& payload) {

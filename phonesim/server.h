@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,32 @@ namespace sim {
 
 struct Client;  // one connected program (or a `phonesim ctl` command)
 
-// Handles one request. The dispatcher refuses (an error record instead of the reply, a
-// line in events.log) any request the handler read past the end of or did not read whole,
-// so a handler reads every field before it acts. Whatever the handler writes to `reply` is sent back under the
-// request's id when it returns, unless the handler called DeferReply (the answer comes
-// later through SendReply, as for a SendMessage that waits for its receiver).
+// The fields of an operation's request, in the order its handler reads them with
+// wire::Reader. Each operation declares them where it is registered, and the dispatcher
+// checks every request against them before the handler runs: a request that runs short or
+// carries more is refused (an error record instead of the reply, a line in events.log)
+// and its handler never sees it.
+enum class Field : uint8_t {
+  U8,
+  U16,
+  U32,
+  I32,
+  U64,
+  I64,
+  Text,   // u32 count of UTF-16 units (0xFFFFFFFF: no text), then the units
+  Str8,   // u32 byte count, then the bytes
+  Blob,   // u32 byte count, then the bytes
+  Words,  // u32 count, then that many Str8: a ctl verb's command line (ReadCtlArgs)
+};
+
+// Handles one request that has the fields its registration declares; the handler may stop
+// reading early (a refusal), but never reads past them. Whatever it writes to `reply` is
+// sent back under the request's id when it returns, unless it called DeferReply (the
+// answer comes later through SendReply, as for a SendMessage that waits for its receiver).
 typedef void (*OpHandler)(Client& from, uint32_t id, wire::Reader& req, wire::Writer& reply);
-// Returns false, keeping the handler already there, when `op` is taken or out of range.
-bool RegisterOp(wire::Op op, OpHandler handler);
+// Returns false, keeping the handler already there, when `op` is taken or out of range,
+// or `handler` is null.
+bool RegisterOp(wire::Op op, OpHandler handler, std::initializer_list<Field> request);
 void DeferReply(Client& from);
 void SendReply(Client* to, uint32_t id, const wire::Writer& reply);
 // Sends an unsolicited one-way record (id 0) under `op` to a connected program: a

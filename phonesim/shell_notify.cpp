@@ -169,10 +169,11 @@ void OnReminderCtl(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 
 void Init(const std::string&) {
   g = NotifyGlobals();
-  RegisterOp(wire::OpShellNotifyRemove, OnRemove);
-  RegisterOp(wire::OpShellNotifyUpdate, OnUpdate);
-  RegisterOp(wire::OpShellBubbleDismiss, OnBubbleDismiss);
-  RegisterOp(wire::OpReminderCtl, OnReminderCtl);
+  using enum Field;
+  RegisterOp(wire::OpShellNotifyRemove, OnRemove, {Text, U32});
+  RegisterOp(wire::OpShellNotifyUpdate, OnUpdate, {Text, U32, U32, U32});
+  RegisterOp(wire::OpShellBubbleDismiss, OnBubbleDismiss, {});
+  RegisterOp(wire::OpReminderCtl, OnReminderCtl, {Words});
 }
 
 Module notifyModule("shell notifications", Init);

@@ -108,10 +108,11 @@ void OnClientGone(Client& c) {
 
 void Init(const std::string&) {
   g = SimGlobals();
-  RegisterOp(wire::OpSimStatus, OnStatus);
-  RegisterOp(wire::OpSimRead, OnRead);
-  RegisterOp(wire::OpSimWatch, OnWatch);
-  RegisterOp(wire::OpSimCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpSimStatus, OnStatus, {U32});
+  RegisterOp(wire::OpSimRead, OnRead, {U32, U32});
+  RegisterOp(wire::OpSimWatch, OnWatch, {U8});
+  RegisterOp(wire::OpSimCtl, OnCtl, {Words});
 }
 
 Module simModule("sim", Init);

@@ -175,12 +175,13 @@ void OnClientGone(Client& c) {
 
 void Init(const std::string&) {
   g = SoundGlobals();
-  RegisterOp(wire::OpSoundPlay, OnPlay);
-  RegisterOp(wire::OpSoundBeep, OnBeep);
-  RegisterOp(wire::OpSoundGetVolume, OnGetVolume);
-  RegisterOp(wire::OpSoundSetVolume, OnSetVolume);
-  RegisterOp(wire::OpSoundLed, OnLed);
-  RegisterOp(wire::OpSoundAttachPlayer, OnAttachPlayer);
+  using enum Field;
+  RegisterOp(wire::OpSoundPlay, OnPlay, {Text, U32});
+  RegisterOp(wire::OpSoundBeep, OnBeep, {U32});
+  RegisterOp(wire::OpSoundGetVolume, OnGetVolume, {});
+  RegisterOp(wire::OpSoundSetVolume, OnSetVolume, {U32});
+  RegisterOp(wire::OpSoundLed, OnLed, {U32, I32, I32, I32, I32});
+  RegisterOp(wire::OpSoundAttachPlayer, OnAttachPlayer, {});
 }
 
 Module soundModule("sound", Init);

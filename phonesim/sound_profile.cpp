@@ -59,9 +59,10 @@ void OnCtl(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
 }
 
 void Init(const std::string&) {
-  RegisterOp(wire::OpSoundProfileGet, OnGet);
-  RegisterOp(wire::OpSoundProfileSet, OnSet);
-  RegisterOp(wire::OpSoundCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpSoundProfileGet, OnGet, {});
+  RegisterOp(wire::OpSoundProfileSet, OnSet, {U32});
+  RegisterOp(wire::OpSoundCtl, OnCtl, {Words});
 }
 
 Module profileModule("sound profile", Init);

@@ -52,8 +52,9 @@ constexpr wire::Op OpShellList = wire::Op(0x0908);
 
 void Init(const std::string&) {
   windows.clear();
-  RegisterOp(wire::OpShellFullScreen, OnFullScreen);
-  RegisterOp(OpShellList, OnList);
+  using enum Field;
+  RegisterOp(wire::OpShellFullScreen, OnFullScreen, {U64, U32});
+  RegisterOp(OpShellList, OnList, {});
 }
 
 Module shellModule("shell", Init);

@@ -216,10 +216,11 @@ ClientGone g_gone(OnClientGone);
 
 struct Ops {
   Ops() {
-    RegisterOp(wire::OpWinSubclass, OnSubclass);
-    RegisterOp(wire::OpWinSubclassCall, OnSubclassCall);
-    RegisterOp(wire::OpWinSubclassBelow, OnSubclassBelow);
-    RegisterOp(wire::OpWinSubclassDone, OnSubclassDone);
+    using enum Field;
+    RegisterOp(wire::OpWinSubclass, OnSubclass, {U64, U32, U32});
+    RegisterOp(wire::OpWinSubclassCall, OnSubclassCall, {U64, U32, U64, I64});
+    RegisterOp(wire::OpWinSubclassBelow, OnSubclassBelow, {U64, U32, U32, U64, I64});
+    RegisterOp(wire::OpWinSubclassDone, OnSubclassDone, {U32, U8, I64});
   }
 } g_ops;
 

@@ -630,17 +630,18 @@ void OnClientGone(Client& c) {
 
 void Init(const std::string&) {
   g = LineGlobals();
-  RegisterOp(wire::OpLineInit, OnInit);
-  RegisterOp(wire::OpLineDevCaps, OnDevCaps);
-  RegisterOp(wire::OpLineOpen, OnOpen);
-  RegisterOp(wire::OpLineClose, OnClose);
-  RegisterOp(wire::OpCallInfo, OnCallInfo);
-  RegisterOp(wire::OpMakeCall, OnMakeCall);
-  RegisterOp(wire::OpCallAnswer, OnAnswer);
-  RegisterOp(wire::OpCallDrop, OnDrop);
-  RegisterOp(wire::OpCallDealloc, OnDealloc);
-  RegisterOp(wire::OpCallCtl, OnCallCtl);
-  RegisterOp(wire::OpPhoneAttach, OnPhoneAttach);
+  using enum Field;
+  RegisterOp(wire::OpLineInit, OnInit, {Text});
+  RegisterOp(wire::OpLineDevCaps, OnDevCaps, {U32});
+  RegisterOp(wire::OpLineOpen, OnOpen, {U32, U32, U32});
+  RegisterOp(wire::OpLineClose, OnClose, {U32});
+  RegisterOp(wire::OpCallInfo, OnCallInfo, {U32});
+  RegisterOp(wire::OpMakeCall, OnMakeCall, {U32, Text, Text, U32});
+  RegisterOp(wire::OpCallAnswer, OnAnswer, {U32});
+  RegisterOp(wire::OpCallDrop, OnDrop, {U32});
+  RegisterOp(wire::OpCallDealloc, OnDealloc, {U32});
+  RegisterOp(wire::OpCallCtl, OnCallCtl, {Words});
+  RegisterOp(wire::OpPhoneAttach, OnPhoneAttach, {});
   // The text the phone application is titled with. The phone's state values are written
   // by the first call (a phone that never rang has none).
   std::u16string text;

@@ -178,11 +178,12 @@ void OnClientGone(Client& c) {
 
 void Init(const std::string&) {
   g = PhoneGlobals();
-  RegisterOp(wire::OpPhoneOpen, OnOpen);
-  RegisterOp(wire::OpPhoneClose, OnClose);
-  RegisterOp(wire::OpPhoneStatus, OnStatus);
-  RegisterOp(wire::OpPhoneLevel, OnLevel);
-  RegisterOp(wire::OpPhoneCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpPhoneOpen, OnOpen, {U32, U32});
+  RegisterOp(wire::OpPhoneClose, OnClose, {U32});
+  RegisterOp(wire::OpPhoneStatus, OnStatus, {U32});
+  RegisterOp(wire::OpPhoneLevel, OnLevel, {U32, U8, U8, U32, U32});
+  RegisterOp(wire::OpPhoneCtl, OnCtl, {Words});
 }
 
 Module phoneModule("phone device", Init);

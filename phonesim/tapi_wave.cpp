@@ -122,9 +122,10 @@ void OnClientGone(Client& c) {
 void Init(const std::string& root) {
   g = WaveGlobals();
   g.mode = ReadMode(root);
-  RegisterOp(wire::OpWaveOpen, OnOpen);
-  RegisterOp(wire::OpWaveWrite, OnWrite);
-  RegisterOp(wire::OpWaveClose, OnClose);
+  using enum Field;
+  RegisterOp(wire::OpWaveOpen, OnOpen, {U32, U32, U32, U32, U32});
+  RegisterOp(wire::OpWaveWrite, OnWrite, {U32, Blob, U32});
+  RegisterOp(wire::OpWaveClose, OnClose, {U32});
 }
 
 Module waveModule("wave", Init);

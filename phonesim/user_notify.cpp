@@ -133,11 +133,12 @@ CtlCommand g_verb("notify", "notify list   (the timed user notifications)", CtlN
 
 void Init(const std::string&) {
   g_notes.clear();
-  RegisterOp(wire::OpNotifySet, OnSet);
-  RegisterOp(wire::OpNotifyHandles, OnHandles);
-  RegisterOp(wire::OpNotifyGet, OnGet);
-  RegisterOp(wire::OpNotifyClear, OnClear);
-  RegisterOp(wire::OpNotifyCtl, OnCtl);
+  using enum Field;
+  RegisterOp(wire::OpNotifySet, OnSet, {U32, U32, I64, Text, Text});
+  RegisterOp(wire::OpNotifyHandles, OnHandles, {});
+  RegisterOp(wire::OpNotifyGet, OnGet, {U32});
+  RegisterOp(wire::OpNotifyClear, OnClear, {U32});
+  RegisterOp(wire::OpNotifyCtl, OnCtl, {Words});
 }
 
 Module g_module("notify", Init);

@@ -680,29 +680,30 @@ ClientGone g_gone(OnClientGone);
 
 struct Ops {
   Ops() {
-    RegisterOp(wire::OpWinCreate, OnCreate);
-    RegisterOp(wire::OpWinDestroy, OnDestroy);
-    RegisterOp(wire::OpWinFind, OnFind);
-    RegisterOp(wire::OpWinInfo, OnInfo);
-    RegisterOp(wire::OpWinRelative, OnRelative);
-    RegisterOp(wire::OpWinShow, OnShow);
-    RegisterOp(wire::OpWinEnable, OnEnable);
-    RegisterOp(wire::OpWinSetText, OnSetText);
-    RegisterOp(wire::OpWinSetPos, OnSetPos);
-    RegisterOp(wire::OpWinSetLong, OnSetLong);
-    RegisterOp(wire::OpWinForeground, OnForeground);
-    RegisterOp(wire::OpWinSetForeground, OnSetForeground);
-    RegisterOp(wire::OpWinFocus, OnFocus);
-    RegisterOp(wire::OpWinSetFocus, OnSetFocus);
-    RegisterOp(wire::OpWinEnum, OnEnum);
-    RegisterOp(wire::OpWinList, OnList);
-    RegisterOp(wire::OpWinDesktop, OnDesktop);
-    RegisterOp(wire::OpWinPost, OnPost);
-    RegisterOp(wire::OpWinSend, OnSend);
-    RegisterOp(wire::OpWinSendDone, OnSendDone);
-    RegisterOp(wire::OpWinInvalidate, OnInvalidate);
-    RegisterOp(wire::OpWinRegisterMsg, OnRegisterMsg);
-    RegisterOp(wire::OpWinCapture, OnCapture);
+    using enum Field;
+    RegisterOp(wire::OpWinCreate, OnCreate, {U32, Text, Text, U32, U32, I32, I32, I32, I32, U64});
+    RegisterOp(wire::OpWinDestroy, OnDestroy, {U32, U64});
+    RegisterOp(wire::OpWinFind, OnFind, {Text, Text});
+    RegisterOp(wire::OpWinInfo, OnInfo, {U64});
+    RegisterOp(wire::OpWinRelative, OnRelative, {U64, U32});
+    RegisterOp(wire::OpWinShow, OnShow, {U32, U64, I32});
+    RegisterOp(wire::OpWinEnable, OnEnable, {U64, U8});
+    RegisterOp(wire::OpWinSetText, OnSetText, {U64, Text});
+    RegisterOp(wire::OpWinSetPos, OnSetPos, {U32, U64, I64, I32, I32, I32, I32, U32});
+    RegisterOp(wire::OpWinSetLong, OnSetLong, {U32, U64, I32, U32});
+    RegisterOp(wire::OpWinForeground, OnForeground, {});
+    RegisterOp(wire::OpWinSetForeground, OnSetForeground, {U32, U64});
+    RegisterOp(wire::OpWinFocus, OnFocus, {});
+    RegisterOp(wire::OpWinSetFocus, OnSetFocus, {U32, U64});
+    RegisterOp(wire::OpWinEnum, OnEnum, {});
+    RegisterOp(wire::OpWinList, OnList, {});
+    RegisterOp(wire::OpWinDesktop, OnDesktop, {});
+    RegisterOp(wire::OpWinPost, OnPost, {U64, U32, U64, I64});
+    RegisterOp(wire::OpWinSend, OnSend, {U64, U32, U64, I64});
+    RegisterOp(wire::OpWinSendDone, OnSendDone, {U32, I64});
+    RegisterOp(wire::OpWinInvalidate, OnInvalidate, {U64});
+    RegisterOp(wire::OpWinRegisterMsg, OnRegisterMsg, {Text});
+    RegisterOp(wire::OpWinCapture, OnCapture, {U32, U8, U64});
   }
 } g_ops;
 

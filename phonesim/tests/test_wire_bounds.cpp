@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,21 +54,26 @@ class RawClient {
     return SendBytes(wire::Frame(op, id, payload.data(), payload.size()));
   }
   // Reads records until the reply with `id`; false when the daemon closes or is silent.
-  // `op` (when given) gets the reply's record type: OpReply, or OpError for a refusal.
-  bool Reply(uint32_t id, std::vector<uint8_t>& payload, int ms = 5000, uint16_t* op = nullptr) {
+  // `op` (when given) gets the reply's record type: OpReply, or OpError for a refusal;
+  // `before` (when given) gets the types of the records that came ahead of it.
+  bool Reply(uint32_t id, std::vector<uint8_t>& payload, int ms = 5000, uint16_t* op = nullptr,
+             std::vector<uint16_t>* before = nullptr) {
     for (;;) {
       uint8_t head[10];
       if (!Read(head, sizeof head, ms)) return false;
       uint32_t len;
+      uint16_t type;
       uint32_t rid;
       std::memcpy(&len, head, 4);
+      std::memcpy(&type, head + 4, 2);
       std::memcpy(&rid, head + 6, 4);
       payload.resize(len - 6);
       if (!Read(payload.data(), payload.size(), ms)) return false;
       if (rid == id) {
-        if (op) std::memcpy(op, head + 4, 2);
+        if (op) *op = type;
         return true;
       }
+      if (before) before->push_back(type);
     }
   }
   // True once the daemon has closed this connection (within `ms`).
@@ -221,6 +227,78 @@ TEST_F(WireBoundsTest, ShortAndOverlongRequestsAreRefused) {
   ASSERT_TRUE(other.Reply(9, reply, 5000, &type));
   EXPECT_EQ(type, wire::OpError);
   EXPECT_TRUE(dev().WaitForEvent("request 0x0f02 of pid 0 refused: 1 bytes, bytes left over"));
+  ExpectHealthy();
+}
+
+// A request cut short is refused before its handler runs: the window it names is left as
+// it was. Each whole request does change the window, so the comparison can see a change.
+TEST_F(WireBoundsTest, AShortRequestChangesNothing) {
+  RawClient raw(dev().root());
+  ASSERT_TRUE(raw.ok());
+  std::vector<uint8_t> reply;
+  ASSERT_TRUE(raw.Send(wire::OpHello, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(raw.Reply(1, reply));
+  const uint32_t tid = 1;
+  wire::Writer create;
+  create.u32(tid).text(u"Short").text(u"title").u32(0x10000000 /* WS_VISIBLE */).u32(0);
+  create.i32(10).i32(20).i32(100).i32(50).u64(0);
+  ASSERT_TRUE(raw.Send(wire::OpWinCreate, 2, create.bytes()));
+  ASSERT_TRUE(raw.Reply(2, reply));
+  ASSERT_EQ(reply.size(), 8u);
+  uint64_t hwnd;
+  std::memcpy(&hwnd, reply.data(), 8);
+  ASSERT_NE(hwnd, 0u);
+
+  uint32_t id = 10;
+  auto info = [&] {
+    std::vector<uint8_t> out;
+    wire::Writer w;
+    w.u64(hwnd);
+    EXPECT_TRUE(raw.Send(wire::OpWinInfo, id, w.bytes()));
+    EXPECT_TRUE(raw.Reply(id++, out));
+    return out;
+  };
+  // Sends the request, with its last `cut` bytes left off; returns the answer's record type
+  // and the types of the records that came before it (a posted message, ...).
+  auto send = [&](uint16_t op, const wire::Writer& w, size_t cut, std::vector<uint16_t>& before) {
+    std::vector<uint8_t> bytes(w.bytes().begin(), w.bytes().end() - (long)cut);
+    uint16_t type = 0;
+    EXPECT_TRUE(raw.Send(op, id, bytes));
+    EXPECT_TRUE(raw.Reply(id++, reply, 5000, &type, &before));
+    return type;
+  };
+  std::vector<uint16_t> shown;
+  ASSERT_EQ(send(wire::OpWinShow, wire::Writer().u32(tid).u64(hwnd).i32(8 /* SW_SHOWNA */), 0, shown), wire::OpReply);
+  struct Case {
+    const char* what;
+    uint16_t op;
+    wire::Writer request;
+    size_t cut;  // the missing field's size (a text: part of its units)
+  };
+  Case cases[] = {
+      {"set text", wire::OpWinSetText, wire::Writer().u64(hwnd).text(u"new"), 2},
+      {"disable", wire::OpWinEnable, wire::Writer().u64(hwnd).u8(0), 1},
+      {"move", wire::OpWinSetPos, wire::Writer().u32(tid).u64(hwnd).i64(0).i32(5).i32(6).i32(7).i32(8).u32(0x4 /* SWP_NOZORDER */), 4},
+      {"hide", wire::OpWinShow, wire::Writer().u32(tid).u64(hwnd).i32(0 /* SW_HIDE */), 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> was = info();
+    std::vector<uint16_t> before;
+    EXPECT_EQ(send(c.op, c.request, c.cut, before), wire::OpError);
+    EXPECT_EQ(info(), was) << "the short request acted";
+    EXPECT_EQ(send(c.op, c.request, 0, before), wire::OpReply);
+    EXPECT_NE(info(), was) << "the whole request changed nothing";
+  }
+  // A post without its lParam is not delivered; the whole one is.
+  wire::Writer post;
+  post.u64(hwnd).u32(0x0400 /* WM_USER */).u64(1).i64(2);
+  for (size_t cut : {8u, 0u}) {
+    std::vector<uint16_t> before;
+    EXPECT_EQ(send(wire::OpWinPost, post, cut, before), cut ? wire::OpError : wire::OpReply);
+    EXPECT_EQ(std::count(before.begin(), before.end(), wire::OpPushPost), cut ? 0 : 1) << cut;
+  }
+  EXPECT_EQ(dev().EventsLog().find("its handler reads more"), std::string::npos);
   ExpectHealthy();
 }
 
