@@ -2,15 +2,14 @@
 // that are built on top of it: the caller screen, the pads, the popups and overlays, the
 // power-off screen, the busy-SMS prompt, the music panel, the weather, the clock and info
 // lines, the status bar, the layout, the wallpaper, the transitions, the texts, the
-// launchers and sounds, the keys and the touch targets. Until a screen is built its entry
-// logs "<name> not built" once and does nothing.
+// launchers and sounds, the keys and the touch targets.
 #pragma once
 
 #include "lock_common.h"
 
 // Keys and touch targets: lock_input.h.
 #include "lock_input.h"
-bool TouchMusicPanel();      // the music panel's buttons and volume bar
+#include "music_panel.h"  // the music panel's buttons and volume bar
 #include "unread_icons.h"  // the unread icon row
 void TouchCallButtons();     // the call screen's buttons without slide to answer
 
@@ -50,11 +49,7 @@ void MakeBottomCurtain(int height);
 void UpdateBattery(BYTE percent, BYTE acOnline);
 void LoadBatteryGfx();
 void DrawUnreadCount(int kind);
-void UpdateWeather();
-void UpdateMusicTitle();
-void UpdateMusicAlbum();
-void MuzoButtonCommand(int id);  // a music panel button's command to the player
-void ScrollInfoArea(int dy);     // the info area slid by dy in three frames
+#include "weather.h"  // UpdateWeather and the weather readers
 
 // Caller screen.
 void LoadCaller();
@@ -86,6 +81,5 @@ void DrawPadStatus(const WCHAR* text);
 void DrawCallScreen(int alpha);
 void DrawPadScreen(int padX, int widgetAlpha, int wallpaperAlpha);
 void DrawPasswordPad(int padX, int y, int alpha, int keyAlpha);
-void DrawMusicPanel(int alpha);
 void DrawLastCall(int alpha);
 void RenderCallCaptions(const WCHAR* slideText, const WCHAR* answerText, const WCHAR* ignoreText);

@@ -46,13 +46,7 @@ static void LayoutBottomBand() {
     AnswerCaptionX = SliderTrackX + KnobWidth + (SliderTrackImg.width - KnobWidth - AnswerCaptionImg.width) / 2;
   }
   CaptionY = SliderY + (SliderTrackImg.height - AnswerCaptionImg.height) / 2;
-  if (ShowWeather == 1)
-    WeatherIconY = BottomCurtainY - WeatherIconImg.height - 1;
-  else if (ShowWeather == 7)
-    WeatherIconY = BottomCurtainY - WeatherIconImg.height - 2 * WeatherIconX;
-  else
-    WeatherIconY = BottomCurtainY - WeatherIconImg.height;
-  WeatherTextY = BottomCurtainY - S(1);
+  LayoutWeather();
   PadKeyY = sysHeight - PwKeyImg.height;
   if (ShowOwnerInfo) {
     OwnerX = sysWidth - OwnerImg.width;
@@ -100,6 +94,16 @@ static void LayoutOverlays() {
   if (PopupY + BoxImg.height > SliderY) PopupY = SliderY - BoxImg.height;
   PopupIconX = PopupX + BoxImg.width - (2 * NoticeW) / 3;
   PopupIconY = PopupY - NoticeImg.height / 2;
+}
+
+void LayoutWeather() {
+  if (ShowWeather == 1)
+    WeatherIconY = BottomCurtainY - WeatherIconImg.height - 1;
+  else if (ShowWeather == 7)
+    WeatherIconY = BottomCurtainY - WeatherIconImg.height - 2 * WeatherIconX;
+  else
+    WeatherIconY = BottomCurtainY - WeatherIconImg.height;
+  WeatherTextY = BottomCurtainY - S(1);
 }
 
 void LayoutScreen() {

@@ -8,6 +8,8 @@
 void LayoutScreen();
 void LayoutInfoArea();
 void LayoutMusicPanel(int top);
+// The weather icon and text on the bottom curtain, after the weather icon changed.
+void LayoutWeather();
 void LayoutCallerID();
 // The digital clock's left edge for the glyphs now in the slots.
 void CentreDigitalClock();

@@ -159,23 +159,25 @@ void LoadOwnerInfo() {
   OwnerY = sysHeight - OwnerImg.height;
 }
 
-void GetCsvField(const WCHAR* text, int n, WCHAR* out, size_t outSize) {
+void GetSeparatedField(const WCHAR* text, int n, WCHAR separator, WCHAR* out, size_t outSize) {
   if (!out || outSize == 0) return;
   out[0] = 0;
   if (!text || n < 1) return;
-  int commas = 0;
-  while (*text && commas < n - 1) {
-    if (*text == u',') commas++;
+  int passed = 0;
+  while (*text && passed < n - 1) {
+    if (*text == separator) passed++;
     text++;
   }
-  if (commas < n - 1) return;
+  if (passed < n - 1) return;
   size_t i = 0;
-  while (text[i] && text[i] != u',' && i + 1 < outSize) {
+  while (text[i] && text[i] != separator && i + 1 < outSize) {
     out[i] = text[i];
     i++;
   }
   out[i] = 0;
 }
+
+void GetCsvField(const WCHAR* text, int n, WCHAR* out, size_t outSize) { GetSeparatedField(text, n, u',', out, outSize); }
 
 const WCHAR* GlydText() { return Texts.s_GlydText[0] ? Texts.s_GlydText : u"slide to unlock"; }
 const WCHAR* ConnectedText() { return Texts.s_Connected[0] ? Texts.s_Connected : u"connected"; }

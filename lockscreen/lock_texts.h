@@ -25,6 +25,8 @@ void LoadLangTextsFrom(FILE* file);
 void LoadOwnerInfo();
 // The n-th (1-based) comma-separated field of text; out is empty when there are fewer.
 void GetCsvField(const WCHAR* text, int n, WCHAR* out, size_t outSize);
+// The same with any separator.
+void GetSeparatedField(const WCHAR* text, int n, WCHAR separator, WCHAR* out, size_t outSize);
 
 // The texts other screens ask for by name.
 const WCHAR* GlydText();

@@ -16,7 +16,8 @@ int PictureX = 0, PictureY = 0, CallerLineX = 0, CallerNumberX = 0, CallerSecond
 
 BYTE WeatherAlpha = 0, ApptAlpha = 0, MusicPanelAlpha = 0, BatteryViewAlpha = 0;
 BYTE ChargePulse = 29, SyncPulse = 29;
-BYTE MusicPanelShown = 0;
+BYTE MusicPanelShown = 0, MusicGfxLoaded = 0;
+int BarButtonX = 0;
 double BannerPos = 100.0;
 DWORD BannerTick = 0;
 BYTE WeatherIcon = 0;

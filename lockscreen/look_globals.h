@@ -19,7 +19,7 @@ extern int BatteryIconX, BatteryBarX, TopCentreIconX;
 extern int ClockX, ClockBgX, AmPmHandX, HourHandX, MinuteHandX, SecondHandX, ClockHeight;
 extern int InfoTopY, DateX, AlarmX, AlarmY, ApptTopY, LastCallY;
 extern int PlayX, ForwardX, BackwardX, MusicButtonsY, MusicBarY;  // BarX, MusicBarButtonY: slider.cpp
-extern int BarX, MusicBarButtonY;
+extern int BarX, MusicBarButtonY, BarButtonX;
 extern int PopupX, PopupY, PopupIconX, PopupIconY, PopupIconSrcX;
 extern int BatteryY, Battery1X, Battery2X, Battery3X;
 extern int VcBarLeftX, VcTopY, VcBarRightX, VcBarX, VcPanelX, VcButtonY, VcButtonBottomY;
@@ -28,7 +28,7 @@ extern int PictureX, PictureY, CallerLineX, CallerNumberX, CallerSecondY;
 // ---- frame: fade counters (0..32), pulses, caption highlight, banner -----------------------
 extern BYTE WeatherAlpha, ApptAlpha, MusicPanelAlpha, BatteryViewAlpha;
 extern BYTE ChargePulse, SyncPulse;
-extern BYTE MusicPanelShown;
+extern BYTE MusicPanelShown, MusicGfxLoaded;
 extern double BannerPos;
 extern DWORD BannerTick;
 extern BYTE WeatherIcon;  // 0: no weather drawn

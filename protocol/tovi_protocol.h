@@ -610,3 +610,48 @@ inline constexpr WCHAR HomeScreenSubject[] = u"Subject";
 inline constexpr WCHAR UnreadCount[] = u"UnreadCount";                  // Windows Live
 inline constexpr WCHAR TotalUnreadMessages[] = u"TotalUnreadMessages";  // each Mail2 account
 }  // namespace StateValue
+
+// What the weather applications of the device keep, as the lock screen reads it and the
+// simulated phone's fixtures write it (CU/LM as in RegKey).
+namespace WeatherApp {
+// 1: HKCU; Settings\Clients\Spb Weather\<client>, Settings\Cities\<0..10>.
+inline constexpr WCHAR SpbSettings[] = u"Software\\Spb Software House\\Spb Weather\\Settings\\";
+inline constexpr WCHAR SpbClient[] = u"Software\\Spb Software House\\Spb Weather\\Settings\\Clients\\Spb Weather\\%d";
+inline constexpr WCHAR SpbCity[] = u"Software\\Spb Software House\\Spb Weather\\Settings\\Cities\\%d";
+inline constexpr WCHAR SpbViewsOptions[] = u"Views Options";
+inline constexpr WCHAR SpbUnits[] = u"Units";
+inline constexpr WCHAR SpbCityId[] = u"City ID";
+inline constexpr WCHAR SpbId[] = u"ID";
+// 2: HKCU; one subkey per city under Cities, the forecast in "<ProgramPath>\data\<city>-forecast".
+inline constexpr WCHAR PanelKey[] = u"Software\\MarsWare\\WeatherPanel";
+inline constexpr WCHAR PanelCities[] = u"Software\\MarsWare\\WeatherPanel\\Cities";
+inline constexpr WCHAR PanelOrder[] = u"order";
+inline constexpr WCHAR PanelProgramPath[] = u"ProgramPath";
+inline constexpr WCHAR PanelOptions[] = u"options";
+inline constexpr WCHAR PanelCustomConversions[] = u"customConversions";
+inline constexpr WCHAR PanelForecastFile[] = u"%s\\data\\%s-forecast";
+// 3: HKCU; the days under "<key>\<city code>".
+inline constexpr WCHAR PocketKey[] = u"Software\\SBSH\\PocketWeather";
+inline constexpr WCHAR PocketUnits[] = u"TemperatureUnits";
+inline constexpr WCHAR PocketHomeCity[] = u"HomeCity";
+inline constexpr WCHAR PocketCityCode[] = u"CityCode%d";
+// 4 and 6: HKLM.
+inline constexpr WCHAR HomeSettings[] = u"Software\\HTC\\HTCHome\\Weather\\Settings";
+inline constexpr WCHAR HomeForecast[] = u"Software\\HTC\\HTCHome\\Weather\\Forecast%d";
+inline constexpr WCHAR Manila2DSettings[] = u"Software\\HTC\\Manila2D\\Weather\\Settings";
+inline constexpr WCHAR Manila2DForecast[] = u"Software\\HTC\\Manila2D\\Weather\\%d\\Forecast%d";
+inline constexpr WCHAR Celsius[] = u"Celsius";
+inline constexpr WCHAR CountryIndex[] = u"CurrentCountryIndex";
+inline constexpr WCHAR DayCode[] = u"DayCode";
+inline constexpr WCHAR Icon[] = u"Icon";
+inline constexpr WCHAR HighTemp[] = u"HighTemp";
+inline constexpr WCHAR LowTemp[] = u"LowTemp";
+// 5 is RegValue::UserWeather. 7: HKCU, and the two databases.
+inline constexpr WCHAR ManilaKey[] = u"Software\\HTC\\Manila";
+inline constexpr WCHAR ManilaCityList[] = u"Weather.CityList";
+inline constexpr WCHAR ManilaCurrentCity[] = u"Weather.CurrentCity";
+inline constexpr WCHAR ManilaFahrenheit[] = u"Weather.Fahrenheit";
+inline constexpr WCHAR ManilaCelsius[] = u"Weather.Celsius";
+inline constexpr WCHAR ManilaCitiesDb[] = u"Windows\\2330fc3c_manila";
+inline constexpr WCHAR ManilaForecastDb[] = u"Application Data\\HTC\\databases\\forecast_cache.db";
+}  // namespace WeatherApp

@@ -1,4 +1,5 @@
-// CE path resolution below the device's fs/ folder.
+// CE path resolution below the device's fs/ folder, and CeHostFilePath for the libraries
+// that open files by themselves.
 #include "file/cepath.h"
 
 #include <dirent.h>
@@ -161,3 +162,13 @@ DWORD ErrnoToError(int err) {
 }
 
 }  // namespace cefs
+
+DWORD CeHostFilePath(const WCHAR* cePath, std::string* hostPath, bool* exists) {
+  std::string host;
+  bool found = false;
+  DWORD err = cefs::CePathToHost(cePath, host, &found);
+  if (err != ERROR_SUCCESS) return err;
+  if (hostPath) *hostPath = host;
+  if (exists) *exists = found;
+  return ERROR_SUCCESS;
+}

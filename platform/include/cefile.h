@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "cetypes.h"
 
@@ -159,6 +160,11 @@ size_t GlobalSize(HGLOBAL hMem);
 FILE* _wfopen(const WCHAR* filename, const WCHAR* mode);
 WCHAR* fgetws(WCHAR* buf, int n, FILE* f);
 int fputws(const WCHAR* s, FILE* f);
+
+// Where a device path's file lives on the host, for a library that opens files by itself
+// (SQLite): the host path as UTF-8 and whether the file exists. ERROR_SUCCESS, or the
+// error the file functions give for that path (a path leaving the device's file system).
+DWORD CeHostFilePath(const WCHAR* cePath, std::string* hostPath, bool* exists);
 
 // The device's special folders.
 #define CSIDL_PERSONAL 0x0005
