@@ -1,6 +1,6 @@
-// Wallpaper cycling as a person sees it: the agent and the real lock screen on the
-// simulated phone, a wallpaper folder of a red and a blue picture and a change every
-// minute of the device clock, read off the screen.
+// The agent's pictures as a person sees them, with the agent and the real lock screen on
+// the simulated phone, read off the screen: wallpaper cycling (a folder of a red and a
+// blue picture, a change every minute of the device clock) and the music player's cover.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -38,35 +38,39 @@ class WallpaperCycleE2E : public agenttest::AgentProbeTest {
     RegSetValueExW(key, RegValue::Wallpaper, 0, REG_SZ, (const BYTE*)folder, sizeof folder);
     RegCloseKey(key);
   }
-  // 'r' or 'b': which picture three points beside the clock and above the slider show;
-  // '?' when they do not agree.
+  // 'r', 'g' or 'b': the colour of the picture three points beside the clock and above
+  // the slider show; '?' when they do not agree.
   char Shown() {
     char seen = 0;
     for (auto [x, y] : {std::pair{12, 420}, std::pair{468, 420}, std::pair{240, 560}}) {
       int r = 0, g = 0, b = 0;
       if (sscanf(dev().Ctl({"pixel", std::to_string(x), std::to_string(y)}).out.c_str(), "%d %d %d", &r, &g, &b) != 3)
         return '?';
-      char c = r > b + 60 ? 'r' : b > r + 60 ? 'b' : '?';
+      char c = r > g + 60 && r > b + 60 ? 'r' : g > r + 60 && g > b + 60 ? 'g' : b > r + 60 && b > g + 60 ? 'b' : '?';
       if (seen && c != seen) return '?';
       seen = c;
     }
     return seen;
   }
   bool Advance(int ms) { return dev().Ctl({"clock", "advance", std::to_string(ms)}).status == 0; }
+  // Starts the agent, which starts the lock screen, and locks it.
+  void StartLocked() {
+    ASSERT_EQ(dev().Ctl({"run", agenttest::kAgentPath}).status, 0);
+    ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi", 15)) << dev().EventsLog();
+    ASSERT_TRUE(AgentLogged("Set Change Wallpaper 1"));
+    // The launch is over once the agent's WM_SlideLaunched timer has run; until then a
+    // backlight going off does not lock.
+    ASSERT_TRUE(AgentLogged("Message: 0x113 0x401 ", 15));
+    ASSERT_EQ(dev().Ctl({"power", "backlight-off"}).status, 0);
+    ASSERT_EQ(dev().Ctl({"wait-foreground", "Tovi", "15"}).status, 0) << AgentLog();
+    ASSERT_TRUE(Eventually([&] { return ToviLog().find("Vigil Locked: 1") != std::string::npos; }, 15)) << ToviLog();
+    ASSERT_EQ(dev().Ctl({"power", "backlight-on"}).status, 0);
+  }
+  std::string ToviLog() { return dev().ReadUtf16File("\\Program Files\\Tovi\\tovi.log"); }
 };
 
 TEST_F(WallpaperCycleE2E, TheLockScreenShowsTheNextPictureEachInterval) {
-  ASSERT_EQ(dev().Ctl({"run", agenttest::kAgentPath}).status, 0);
-  ASSERT_TRUE(dev().WaitForWindow("Tovi", "Tovi", 15)) << dev().EventsLog();
-  ASSERT_TRUE(AgentLogged("Set Change Wallpaper 1"));
-  // The launch is over once the agent's WM_SlideLaunched timer has run; until then a
-  // backlight going off does not lock.
-  ASSERT_TRUE(AgentLogged("Message: 0x113 0x401 ", 15));
-  ASSERT_EQ(dev().Ctl({"power", "backlight-off"}).status, 0);
-  ASSERT_EQ(dev().Ctl({"wait-foreground", "Tovi", "15"}).status, 0) << AgentLog();
-  auto toviLog = [&] { return dev().ReadUtf16File("\\Program Files\\Tovi\\tovi.log"); };
-  ASSERT_TRUE(Eventually([&] { return toviLog().find("Vigil Locked: 1") != std::string::npos; }, 15)) << toviLog();
-  ASSERT_EQ(dev().Ctl({"power", "backlight-on"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartLocked());
   char first = 0;
   ASSERT_TRUE(Eventually([&] { return (first = Shown()) != '?'; }, 15)) << dev().EventsLog();
   const char other = first == 'r' ? 'b' : 'r';
@@ -78,6 +82,23 @@ TEST_F(WallpaperCycleE2E, TheLockScreenShowsTheNextPictureEachInterval) {
   // And back to the first a minute later: the folder goes round.
   ASSERT_TRUE(Advance(61000));
   EXPECT_TRUE(Eventually([&] { return Shown() == first; }, 15)) << AgentLog();
+}
+
+// The cover the player names takes the wallpaper's place while it plays, and the
+// wallpaper comes back when it stops.
+TEST_F(WallpaperCycleE2E, TheMusicPlayersCoverReplacesTheWallpaperWhileItPlays) {
+  ASSERT_TRUE(fixtures::WriteFile(dev().HostPath("\\My Documents\\cover.jpg"),
+                                  fixtures::Jpeg(300, 300, fixtures::Solid(300, 300, 0xFF00C000u))));
+  // A player that has run once has its state in the registry for the agent to watch.
+  ASSERT_EQ(dev().Ctl({"music", "play", "Warm Up"}).status, 0);
+  ASSERT_EQ(dev().Ctl({"music", "stop"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartLocked());
+  char wallpaper = 0;
+  ASSERT_TRUE(Eventually([&] { return (wallpaper = Shown()) == 'r' || wallpaper == 'b'; }, 15)) << dev().EventsLog();
+  ASSERT_EQ(dev().Ctl({"music", "play", "Night Song", "Ann", "--cover", "\\My Documents\\cover.jpg"}).status, 0);
+  EXPECT_TRUE(Eventually([&] { return Shown() == 'g'; }, 15)) << ToviLog();
+  ASSERT_EQ(dev().Ctl({"music", "stop"}).status, 0);
+  EXPECT_TRUE(Eventually([&] { return Shown() == wallpaper; }, 15)) << ToviLog();
 }
 
 }  // namespace

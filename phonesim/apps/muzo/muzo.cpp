@@ -1,12 +1,12 @@
 // muzo.exe: the separate music player "Muzo" of the simulated phone, as the suite meets
 // it: one full-screen window, class and title "Muzo", and its state in HKCU
 // "Software\Kelo\Muzo": CurrentTitle (what plays or is paused, "" while stopped),
-// CurrentAlbum (its cover picture; none here), Status (0 playing, 1 paused or stopped) and
+// CurrentAlbum (the path of its cover picture, "" when it has none), Status (0 playing, 1 paused or stopped) and
 // MusicVolume (0..100). WM_COMMAND 301 plays or pauses, 302 and 303 go to the next and the
 // previous title of what it played, 304 sets the volume (lParam), 305 ends a volume
 // change. WM_SETFOCUS with wParam 1 brings it to the front. WM_CLOSE stops and ends it.
 //
-//   muzo.exe [-play TITLE [ARTIST]] [-stop]
+//   muzo.exe [-play TITLE [ARTIST] [-cover CE-PATH]] [-stop]
 //
 // A second start hands its command line to the running player (the value "Request") and
 // ends. What a person would hear is logged in events.log as "muzo ..." lines.
@@ -25,8 +25,12 @@ const WCHAR kRequest[] = u"Request";
 
 // The player's globals.
 HWND PlayerWnd = nullptr;
-std::vector<std::u16string> Played;  // the titles of this run, in order
-size_t Current = 0;                  // index into Played
+struct Track {
+  std::u16string title;  // "ARTIST - TITLE" with an artist
+  std::u16string cover;  // a picture on the device, or ""
+};
+std::vector<Track> Played;  // the tracks of this run, in order
+size_t Current = 0;         // index into Played
 bool Playing = false;
 DWORD Volume = 50;
 
@@ -34,14 +38,15 @@ std::string U8(const std::u16string& s) { return Utf16ToUtf8(s); }
 
 void Log(const std::string& what) { app::LogEvent("muzo " + what); }
 
-const std::u16string& Title() {
-  static const std::u16string none;
+const Track& Now() {
+  static const Track none;
   return Played.empty() ? none : Played[Current];
 }
+const std::u16string& Title() { return Now().title; }
 
 void Publish() {
   RegistrySetString(HKEY_CURRENT_USER, RegKey::Muzo, RegValue::CurrentTitle, Title().c_str());
-  RegistrySetString(HKEY_CURRENT_USER, RegKey::Muzo, RegValue::CurrentAlbum, u"");
+  RegistrySetString(HKEY_CURRENT_USER, RegKey::Muzo, RegValue::CurrentAlbum, Now().cover.c_str());
   RegistrySetDWORD(HKEY_CURRENT_USER, RegKey::Muzo, RegValue::MuzoStatus, Playing ? 0 : 1);
   RegistrySetDWORD(HKEY_CURRENT_USER, RegKey::Muzo, RegValue::MusicVolume, Volume);
 }
@@ -61,11 +66,11 @@ void Changed() {
   Paint();
 }
 
-void Play(const std::u16string& title) {
-  Played.push_back(title);
+void Play(const Track& track) {
+  Played.push_back(track);
   Current = Played.size() - 1;
   Playing = true;
-  Log("play \"" + U8(title) + "\"");
+  Log("play \"" + U8(track.title) + "\"" + (track.cover.empty() ? "" : " cover \"" + U8(track.cover) + "\""));
   Changed();
 }
 
@@ -122,9 +127,14 @@ std::vector<std::u16string> Words(const WCHAR* line) {
 
 void Obey(const std::vector<std::u16string>& words) {
   if (words.size() >= 2 && words[0] == u"-play") {
-    std::u16string title = words[1];
-    if (words.size() >= 3 && !words[2].empty()) title = words[2] + u" - " + words[1];
-    Play(title);
+    Track track{words[1], u""};
+    size_t at = 2;
+    if (at < words.size() && words[at] != u"-cover") {
+      if (!words[at].empty()) track.title = words[at] + u" - " + words[1];
+      at++;
+    }
+    if (at + 1 < words.size() && words[at] == u"-cover") track.cover = words[at + 1].substr(0, MAX_PATH - 1);
+    Play(track);
   } else if (!words.empty() && words[0] == u"-stop") {
     Stop();
   }
