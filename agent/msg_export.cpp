@@ -91,18 +91,19 @@ bool IsUnreadRow(const SPropValue& flags) {
   return flags.ulPropTag == PR_MESSAGE_FLAGS && (flags.Value.ul & MSGFLAG_READ) == 0;
 }
 
-void WriteMessageExport(const WCHAR* account, const WCHAR* sender, const WCHAR* subject, const FILETIME& time) {
+bool WriteMessageExport(const WCHAR* account, const WCHAR* sender, const WCHAR* subject, const FILETIME& time) {
   const WCHAR* keyName = MessageExportKey(account);
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
-    return;
+    return false;
   if (keyName == RegKey::Message) WriteExportText(key, RegValue::Account, account, kMessageTextChars);
   WriteExportText(key, RegValue::Sender, sender, kMessageTextChars);
   WriteExportText(key, RegValue::Subject, subject, kMessageTextChars);
   RegSetValueExW(key, RegValue::Time, 0, REG_BINARY, (const BYTE*)&time, sizeof time);
   RegFlushKey(key);
   RegCloseKey(key);
+  return true;
 }
 
 void UnreadMessageAction(const WCHAR* account, int action) {
@@ -149,17 +150,21 @@ void OpenAccountStore(IMAPISession* session, const WCHAR* account, int action) {
 
 void ExportMessage(IMsgStore* store, const WCHAR* account) {
   SizedSPropTagArray(4, columns) = {4, {PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}};
-  RegDeleteKeyW(HKEY_CURRENT_USER, MessageExportKey(account));
-  IMAPITable* table = OpenInboxTable(store, (LPSPropTagArray)&columns);
-  if (!table) return;
-  if (LPSRowSet rows = NextUnreadRow(table, 3, 2, PR_MESSAGE_DELIVERY_TIME)) {
-    const SPropValue* p = rows->aRow[0].lpProps;
-    const WCHAR* sender = p[0].ulPropTag == PR_SENDER_NAME ? p[0].Value.lpszW : u"";
-    const WCHAR* subject = p[1].ulPropTag == PR_SUBJECT ? p[1].Value.lpszW : u"";
-    WriteMessageExport(account, sender, subject, p[2].Value.ft);
-    FreeProws(rows);
+  // The old export goes only when no message replaces it. Deleting it first left a moment
+  // with no key, and the lock screen, told of a count while an export ran again, could
+  // read in that moment and show no popup. The new values overwrite the old in place.
+  bool written = false;
+  if (IMAPITable* table = OpenInboxTable(store, (LPSPropTagArray)&columns)) {
+    if (LPSRowSet rows = NextUnreadRow(table, 3, 2, PR_MESSAGE_DELIVERY_TIME)) {
+      const SPropValue* p = rows->aRow[0].lpProps;
+      const WCHAR* sender = p[0].ulPropTag == PR_SENDER_NAME ? p[0].Value.lpszW : u"";
+      const WCHAR* subject = p[1].ulPropTag == PR_SUBJECT ? p[1].Value.lpszW : u"";
+      written = WriteMessageExport(account, sender, subject, p[2].Value.ft);
+      FreeProws(rows);
+    }
+    table->Release();
   }
-  table->Release();
+  if (!written) RegDeleteKeyW(HKEY_CURRENT_USER, MessageExportKey(account));
 }
 
 void OpenMessage(IMsgStore* store) {

@@ -23,5 +23,6 @@ const WCHAR* MessageExportKey(const WCHAR* account);
 // their read bit is clear, whatever other flags it has.
 bool IsUnreadRow(const SPropValue& flags);
 // Writes the export key: Account (only in Message), Sender and Subject (each at most 254
-// characters, stored with the terminator), Time (the 8-byte UTC FILETIME); flushed.
-void WriteMessageExport(const WCHAR* account, const WCHAR* sender, const WCHAR* subject, const FILETIME& time);
+// characters, stored with the terminator), Time (the 8-byte UTC FILETIME); flushed. False
+// when the key cannot be made.
+bool WriteMessageExport(const WCHAR* account, const WCHAR* sender, const WCHAR* subject, const FILETIME& time);

@@ -2,7 +2,9 @@
 // messaging program opened on it, its read flag set; and the hub's message requests.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agent_globals.h"
@@ -198,6 +200,27 @@ TEST_F(MessageExportTest, ExportLayoutTable) {
       EXPECT_EQ(account.data, Sz(c.account));
     }
   }
+}
+
+// The agent exports again for every count it is told of; the lock screen may read the key
+// at any moment meanwhile and must always find the message.
+TEST_F(MessageExportTest, ExportingAgainNeverLeavesTheKeyMissing) {
+  New({"sms", "new", "Ann", "Hello"});
+  UnreadMessageAction(u"SMS", ExportMessageAction);
+  std::atomic<bool> done{false};
+  std::thread exporter([&] {
+    for (int i = 0; i < 100; i++) UnreadMessageAction(u"SMS", ExportMessageAction);
+    done = true;
+  });
+  int reads = 0, missing = 0;
+  while (!done) {
+    Value subject;
+    reads++;
+    if (!ReadValue(RegKey::SMS, RegValue::Subject, &subject) || subject.data != Sz(u"Hello")) missing++;
+  }
+  exporter.join();
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(missing, 0) << "of " << reads << " reads";
 }
 
 TEST_F(MessageExportTest, MarkReadTakesTheNewestUnreadAndKeepsItsOtherFlags) {

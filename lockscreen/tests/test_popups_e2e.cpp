@@ -38,12 +38,17 @@ class PopupE2eTest : public locke2e::ToviDeviceTest {
   }
   // The agent runs for real and shows the lock screen; a new SMS reaches it through its
   // watch on the state store's counter.
-  void LockedWithANewSms() {
+  // With countToldAgain the agent also hears of the count by message, as a second watch
+  // would tell it.
+  void LockedWithANewSms(bool countToldAgain = false) {
     SetByte(RegValue::LockNotification, 1);
     SetByte(RegValue::ShowSMSPreview, 1);
     ASSERT_EQ(dev().Ctl({"run", "\\Program Files\\Tovi\\Vigil2.exe", "-show"}).status, 0);
     ASSERT_TRUE(LogHas("Vigil Locked: 1", 20)) << ToviLog() << dev().EventsLog();
     ASSERT_EQ(dev().Ctl({"sms", "new", "Ann", "Hello there"}).status, 0);
+    if (countToldAgain) {
+      ASSERT_TRUE(PostMessageW(FindWindowW(kVigil2Class, kVigil2Title), WM_CHANGE_MESSAGINGSMSUNREAD, 1, 0));
+    }
     ASSERT_TRUE(LogHas("Message loading gfx", 15)) << ToviLog();
     EXPECT_TRUE(LogHas("Msg Ann(11 characters)")) << ToviLog();
   }
@@ -63,6 +68,13 @@ TEST_F(PopupE2eTest, NewSmsPreviewMarkedReadByALongPress) {
   EXPECT_TRUE(dev().WaitForEvent("message flags store=\"SMS\" id=1 flags=0x1")) << dev().EventsLog();
   EXPECT_TRUE(Eventually([&] { return Counter(RegKey::StateSmsUnread, StateValue::Count) == 0; }));
   EXPECT_TRUE(LogHas("Msg Unloading gfx")) << ToviLog();
+}
+
+// The agent told of the count a second time while the preview loads (its export runs
+// again meanwhile) still shows the preview.
+TEST_F(PopupE2eTest, ACountToldTwiceWhileThePreviewLoadsStillShowsIt) {
+  LockedWithANewSms(true);
+  EXPECT_GT(WaitPopup().w, 0) << ToviLog();
 }
 
 TEST_F(PopupE2eTest, SlidingOnTheSmsPopupOpensThatMessage) {
