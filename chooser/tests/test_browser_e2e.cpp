@@ -171,8 +171,12 @@ TEST_F(BrowserE2E, ChangesInTheOpenFolderReachTheChooser) {
   ASSERT_TRUE(LogNext(&at, "DeferredStart 1"));
   Put("new.png", fixtures::Png(8, 8, fixtures::Solid(8, 8, 0xFFFF0000), false), "\\My Documents\\My Pictures\\");
   EXPECT_TRUE(LogNext(&at, "WM_FILECHANGEINFO 2 1")) << Log().substr(at);
+  // The grid's refresh watches the folder anew before it lists it: what changes before that
+  // is in the list, what changes after it is told.
+  ASSERT_TRUE(LogNext(&at, "RD(\\My Documents\\My Pictures) 1")) << Log().substr(at);
   fs::copy_file(host_ + "/new.png", dev().HostPath("\\My Documents\\My Pictures\\copied.png"));
   EXPECT_TRUE(LogNext(&at, "WM_FILECHANGEINFO 2 1")) << Log().substr(at);
+  ASSERT_TRUE(LogNext(&at, "RD(\\My Documents\\My Pictures) 1")) << Log().substr(at);
   ASSERT_EQ(dev().Ctl({"file", "rm", "\\My Documents\\My Pictures\\new.png"}).status, 0);
   EXPECT_TRUE(LogNext(&at, "WM_FILECHANGEINFO 4 1")) << Log().substr(at);
 }
