@@ -120,10 +120,12 @@ TEST_F(Subclass, AChainPassesDownThroughEverySubclassAndLosesOneTakenOffInTheMid
   // B is newest: B(A(owner)) = (3 + 4) * 2 + 1000.
   EXPECT_EQ(SendMessageW(h, PROBE_ECHO, 3, 4), 1014);
   {
+    // Only the echo's order: the device's own messages to the window may pass meanwhile.
     std::lock_guard<std::mutex> lk(g_mu);
-    ASSERT_EQ(g_seen.size(), 2u);
-    EXPECT_EQ(g_seen[0].first, 'B');
-    EXPECT_EQ(g_seen[1].first, 'A');
+    std::string order;
+    for (auto& s : g_seen)
+      if (s.second == PROBE_ECHO) order += s.first;
+    EXPECT_EQ(order, "BA");
   }
   // A, below B, taken off: B now passes straight to the owner.
   EXPECT_EQ(SetWindowLongW(h, GWL_WNDPROC, (LONG_PTR)g_prevA), (LONG_PTR)ProcA);
