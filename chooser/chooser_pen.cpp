@@ -286,9 +286,9 @@ static void ViewerReleased(int x, int y, DWORD now) {
     const bool prev = Released(PressPrev, Layout.prev, x, y);
     if (prev || Released(PressNext, Layout.next, x, y)) {
       if (prev)
-        PrevPicture(false, true);
+        PrevPicture({.keepBars = true});
       else
-        NextPicture(false, true);
+        NextPicture({.keepBars = true});
       if (ViewMode == ZoomView) EnterFullView();
       return;
     }
@@ -436,10 +436,10 @@ void OnPenMove(int x, int y) {
       const int b = S(90);
       if (Pen.swipeX < -b) {
         ClearSwipe(Pen);
-        PrevPicture(false, false);
+        PrevPicture({});
       } else if (Pen.swipeX > b) {
         ClearSwipe(Pen);
-        NextPicture(false, false);
+        NextPicture({});
       } else if (Pen.swipeY < -b) {
         ClearSwipe(Pen);
         RotateGestureDown();

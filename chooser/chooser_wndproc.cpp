@@ -74,9 +74,9 @@ void ChooserKeyDown(UINT vk) {
         if (!ArrowDownTime) ArrowDownTime = now;
         const bool fast = now - ArrowDownTime > 500;
         if (vk == VK_LEFT)
-          PrevPicture(fast, false);
+          PrevPicture({.fast = fast});
         else
-          NextPicture(fast, false);
+          NextPicture({.fast = fast});
       } else if (vk == VK_UP || vk == VK_DOWN) {
         StartZoom(vk);
       }
@@ -86,9 +86,9 @@ void ChooserKeyDown(UINT vk) {
         EnterFullView();
       } else if (vk == VK_LEFT || vk == VK_RIGHT) {
         if (vk == VK_LEFT)
-          PrevPicture(false, false);
+          PrevPicture({});
         else
-          NextPicture(false, false);
+          NextPicture({});
         EnterFullView();
       } else {
         ZoomStep(vk);

@@ -108,10 +108,10 @@ static void AfterMove(int freedSlot, int neighbour) {
   ClearSwipe(Pen);
 }
 
-void NextPicture(bool fast, bool keepBars) {
+void NextPicture(PictureMove how) {
   if (PictureIndex >= PictureCount - 1) return BounceScreen(CurrentSlot, 1);
-  if (!keepBars) BarsShown = BarsWanted = 0;
-  SlideScreen(SlotImg[CurrentSlot], SlotImg[NextSlot], 1, kSlideStepMs, fast);
+  if (!how.keepBars) BarsShown = BarsWanted = 0;
+  SlideScreen(SlotImg[CurrentSlot], SlotImg[NextSlot], 1, kSlideStepMs, how.fast);
   PrevSlot = (BYTE)((PrevSlot + 1) % 3);
   CurrentSlot = (BYTE)((CurrentSlot + 1) % 3);
   NextSlot = (BYTE)((NextSlot + 1) % 3);
@@ -119,10 +119,10 @@ void NextPicture(bool fast, bool keepBars) {
   AfterMove(NextSlot, PictureIndex + 1);
 }
 
-void PrevPicture(bool fast, bool keepBars) {
+void PrevPicture(PictureMove how) {
   if (PictureIndex <= 0) return BounceScreen(CurrentSlot, 2);
-  if (!keepBars) BarsShown = BarsWanted = 0;
-  SlideScreen(SlotImg[PrevSlot], SlotImg[CurrentSlot], 2, kSlideStepMs, fast);
+  if (!how.keepBars) BarsShown = BarsWanted = 0;
+  SlideScreen(SlotImg[PrevSlot], SlotImg[CurrentSlot], 2, kSlideStepMs, how.fast);
   PrevSlot = (BYTE)((PrevSlot + 2) % 3);
   CurrentSlot = (BYTE)((CurrentSlot + 2) % 3);
   NextSlot = (BYTE)((NextSlot + 2) % 3);
@@ -195,14 +195,12 @@ static void DrawRotateFrame() {
   Flip(Display);
 }
 
-static void Turn(int slot, bool forward, bool animate) {
+static void Turn(int slot, bool forward) {
   Surface& picture = SlotImg[slot];
-  if (animate) {
-    const int angles[2] = {forward ? 30 : 330, forward ? 60 : 300};
-    for (int degrees : angles) {
-      if (RotateByAngle(ZoomSourceImg, picture, degrees, 0)) DrawRotateFrame();
-      Sleep(kRotateFrameMs);
-    }
+  const int angles[2] = {forward ? 30 : 330, forward ? 60 : 300};
+  for (int degrees : angles) {
+    if (RotateByAngle(ZoomSourceImg, picture, degrees, 0)) DrawRotateFrame();
+    Sleep(kRotateFrameMs);
   }
   RotateInPlace(picture, forward ? 1 : 4);
   RotationCode = NextRotation(RotationCode, forward);
@@ -211,8 +209,8 @@ static void Turn(int slot, bool forward, bool animate) {
   BarsShown = BarsWanted = 0;
 }
 
-void RotateForward(int slot) { Turn(slot, true, true); }
-void RotateBack(int slot) { Turn(slot, false, true); }
+void RotateForward(int slot) { Turn(slot, true); }
+void RotateBack(int slot) { Turn(slot, false); }
 
 void ReloadRotatedPicture(int slot) {
   KillTimer(ChooserWnd, SCREEN_TIMER);
@@ -222,10 +220,10 @@ void ReloadRotatedPicture(int slot) {
   SetTimer(ChooserWnd, SCREEN_TIMER, 45, nullptr);
 }
 
-void TurnPicture(bool forward, bool animate) {
+void TurnPicture(bool forward) {
   const Surface& picture = SlotImg[CurrentSlot];
   const bool smaller = picture.width < sysWidth && picture.height < sysHeight;
-  Turn(CurrentSlot, forward, animate);
+  Turn(CurrentSlot, forward);
   if (ReloadAfterTurn(smaller, picture.width, picture.height)) ReloadRotatedPicture(CurrentSlot);
   ClearSwipe(Pen);
 }
@@ -233,16 +231,16 @@ void TurnPicture(bool forward, bool animate) {
 // Down in the right third turns forward, in the left third back; up the other way round.
 void RotateGestureDown() {
   if (Pen.downX > TapThirdRight)
-    TurnPicture(true, true);
+    TurnPicture(true);
   else if (Pen.downX < TapThirdLeft)
-    TurnPicture(false, true);
+    TurnPicture(false);
 }
 
 void RotateGestureUp() {
   if (Pen.downX > TapThirdRight)
-    TurnPicture(false, true);
+    TurnPicture(false);
   else if (Pen.downX < TapThirdLeft)
-    TurnPicture(true, true);
+    TurnPicture(true);
 }
 
 void ReStretchScreen(int slot) {

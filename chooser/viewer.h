@@ -14,8 +14,14 @@ void UpdateStretchSize();
 void LoadSlot(int s, int index);
 
 void OpenGridPicture(int index);
-void NextPicture(bool fast, bool keepBars);
-void PrevPicture(bool fast, bool keepBars);
+// How a move to a neighbour goes: fast (the arrow held down: fewer slide frames), and
+// whether the bars stay up (a button of the bars moved it) or are hidden.
+struct PictureMove {
+  bool fast = false;
+  bool keepBars = false;
+};
+void NextPicture(PictureMove how);
+void PrevPicture(PictureMove how);
 // At an end of the folder: the picture moves a little that way and back.
 void BounceScreen(int slot, int direction);
 void EnterFullView();
@@ -27,7 +33,7 @@ void RotateGestureDown();
 void RotateGestureUp();
 // A quarter turn forward (clockwise) or back of the shown picture with its two frames,
 // then reloaded from its file when the turn changed which side limits it.
-void TurnPicture(bool forward, bool animate);
+void TurnPicture(bool forward);
 void RotateForward(int slot);
 void RotateBack(int slot);
 // RotationCode one quarter turn on (forward: 0, 1, 2, 4) or back.

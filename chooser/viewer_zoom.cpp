@@ -227,9 +227,9 @@ void RepeatArrowButton() {
   if (now - Pen.downTime <= 500) return;
   Pen.downTime = now;
   if (PressedItem == PressPrev)
-    PrevPicture(true, true);
+    PrevPicture({.fast = true, .keepBars = true});
   else
-    NextPicture(true, true);
+    NextPicture({.fast = true, .keepBars = true});
   if (ViewMode == ZoomView) EnterFullView();
 }
 
