@@ -186,9 +186,9 @@ bool ReplyClosesLine(LONG callRequestId, DWORD_PTR requestId, DWORD_PTR result) 
   return callRequestId > 0 && (LONG)(DWORD)requestId == callRequestId && result != 0;
 }
 
-BYTE CallerKind(bool callWaiting, bool locked) {
-  if (callWaiting) return CallerWaiting;
-  return locked ? CallerLocked : CallerUnlocked;
+BYTE CallerKind(CallerSituation now) {
+  if (now.callWaiting) return CallerWaiting;
+  return now.locked ? CallerLocked : CallerUnlocked;
 }
 
 // ---- the line monitor ----
@@ -365,7 +365,7 @@ void OnCallerInfo(HCALL call, DWORD_PTR what) {
     AGENT_DEBUG(u"IncomingNumber: Unknown");
   }
   SetIncomingNumber(number.c_str());
-  CallerState = CallerKind(CallWaiting, Locked);
+  CallerState = CallerKind({.callWaiting = CallWaiting != 0, .locked = Locked != 0});
   if (!IsSystemLocked()) RunCaller(1);
 }
 
@@ -810,7 +810,7 @@ void OnUnknownCallerTimer() {
   KillTimer(AgentWnd, AgentTimer::WM_UnknownCaller);
   if (!Incoming || CallerPosted || IsSystemLocked() || !IncomingMenuWorker) return;
   UnknownCaller = 1;
-  CallerState = CallerKind(CallWaiting, Locked);
+  CallerState = CallerKind({.callWaiting = CallWaiting != 0, .locked = Locked != 0});
   SetIncomingName(u"");
   SetIncomingNumber(u"unknown");
   RunCaller(1);

@@ -74,8 +74,13 @@ struct CallStep {
 CallStep CallStateStep(CallFlags& f, HCALL call, DWORD state, const CallContext& ctx);
 // LINE_REPLY: a failed reply to the agent's own lineMakeCall closes its call and line.
 bool ReplyClosesLine(LONG callRequestId, DWORD_PTR requestId, DWORD_PTR result);
-// CallerState for a caller ID that has come: waiting, locked or unlocked.
-BYTE CallerKind(bool callWaiting, bool locked);
+// CallerState for a caller ID that has come: waiting (a second call during one), else
+// locked or unlocked as the phone is.
+struct CallerSituation {
+  bool callWaiting = false;
+  bool locked = false;
+};
+BYTE CallerKind(CallerSituation now);
 
 // ---- the line monitor ----
 // True when `size` bytes at `offset` lie inside a record of `recordSize` bytes (both

@@ -12,16 +12,23 @@ namespace {
 
 using blit::Walk;
 
-// A blend with one alpha for every pixel (not 0 or 32), keyed or not.
+// Which blend kernel: with a colour key or not, and in the field form (exact for alphas up
+// to 32, blit_kernels.h) where the format has one.
+struct BlendForm {
+  bool keyed = false;
+  bool fields = false;
+};
+
+// A blend with one alpha for every pixel (not 0 or 32).
 template <class Fmt, class F>
-void BlendOp(bool keyed, bool fields, uint16_t key, uint32_t a, Fmt fmt, F& f) {
+void BlendOp(BlendForm form, uint16_t key, uint32_t a, Fmt fmt, F& f) {
   if constexpr (blit::kHasFields<Fmt>) {
-    if (fields) {
-      keyed ? f(blit::KeyBlendF<Fmt>{key, (uint16_t)a}) : f(blit::BlendF<Fmt>{(uint16_t)a});
+    if (form.fields) {
+      form.keyed ? f(blit::KeyBlendF<Fmt>{key, (uint16_t)a}) : f(blit::BlendF<Fmt>{(uint16_t)a});
       return;
     }
   }
-  keyed ? f(blit::KeyBlend<Fmt>{key, a, fmt}) : f(blit::Blend<Fmt>{a, fmt});
+  form.keyed ? f(blit::KeyBlend<Fmt>{key, a, fmt}) : f(blit::Blend<Fmt>{a, fmt});
 }
 
 // Calls f with the operation that the raster-operation table gives for a surface with or
@@ -54,7 +61,7 @@ void WithRop(bool hasAlpha, DWORD rop, uint32_t g, uint16_t key, unsigned s, uin
         if (g == 32)
           rop == RopBlend ? f(blit::Copy{}) : f(blit::KeyCopy{key});
         else if (g != 0)
-          BlendOp<Fmt>(rop == RopColorKey, fields, key, g, fmt, f);
+          BlendOp<Fmt>({.keyed = rop == RopColorKey, .fields = fields}, key, g, fmt, f);
         break;
       case SRCCOPY:
         f(blit::Copy{});
@@ -74,7 +81,7 @@ void WithConstAlpha(uint32_t a, bool keyed, uint16_t key, unsigned s, uint32_t m
     if (a == 32)
       keyed ? f(blit::KeyCopy{key}) : f(blit::Copy{});
     else
-      BlendOp<Fmt>(keyed, blit::kHasFields<Fmt> && a <= 32, key, a, fmt, f);
+      BlendOp<Fmt>({.keyed = keyed, .fields = blit::kHasFields<Fmt> && a <= 32}, key, a, fmt, f);
   });
 }
 

@@ -99,19 +99,19 @@ void DrawPadOver(int padX, int alpha1, int alpha2) {
 
 }  // namespace
 
-void AnimateUnlock(bool fadeWallpaper, bool fast) {
+void AnimateUnlock(UnlockSlide how) {
   DisplayAwake awake;
   // No caption sweep while the widgets slide out, whoever asked for the slide (an unlock
   // has set this already; an incoming call has not).
   HighlightPos = kHighlightOff;
-  const int n = fast ? 4 : 6, s = 32 / n;
-  int widget = s * n, wallpaper = fadeWallpaper ? s * n : 32;
+  const int n = how.fast ? 4 : 6, s = 32 / n;
+  int widget = s * n, wallpaper = how.fadeWallpaper ? s * n : 32;
   SlideOut steps(n);
   const int padStep = (4 * PwKeyImg.height) / n + 1;
   for (int f = 0; f < n; f++) {
     DWORD t0 = GetTickCount();
     widget -= s;
-    if (fadeWallpaper) wallpaper -= s;
+    if (how.fadeWallpaper) wallpaper -= s;
     steps.Move();
     PadKeyY += padStep;
     DrawScreen(widget, wallpaper);

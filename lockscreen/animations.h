@@ -5,7 +5,13 @@
 
 #include "lock_common.h"
 
-void AnimateUnlock(bool fadeWallpaper, bool fast);
+// How the widgets slide out at an unlock: the wallpaper fades with them or stays, in 4
+// frames when fast, else 6.
+struct UnlockSlide {
+  bool fadeWallpaper = false;
+  bool fast = false;
+};
+void AnimateUnlock(UnlockSlide how);
 void AnimateFadeIn(bool fromBlack);
 void AnimateToPassword(bool fadeWallpaper);
 void AnimateFromPassword(bool fadeWallpaper);

@@ -119,13 +119,12 @@ void ApptTimeText(DATE start, DATE end, bool allDay, DATE today, DATE tomorrow, 
     swprintf(out, size, u"%s", line);
 }
 
-void ApptSubjectText(const WCHAR* subject, bool isTomorrow, bool allDay, DWORD occurredTimes, WCHAR* out,
-                     int size) {
-  if (isTomorrow)
+void ApptSubjectText(const WCHAR* subject, ApptDay day, DWORD occurredTimes, WCHAR* out, int size) {
+  if (day.isTomorrow)
     swprintf(out, size, u"%s: %s", Texts.s_Tomorrow, subject);
   else
     swprintf(out, size, u"%s", subject);
-  if (allDay && occurredTimes) {
+  if (day.allDay && occurredTimes) {
     size_t at = wcslen(out);
     swprintf(out + at, size - at, u" (%d)", (int)occurredTimes);
   }
@@ -163,7 +162,7 @@ void LoadApptSubject(int n, HFONT font, BYTE allDay, bool isTomorrow) {
   DWORD occurred = 0;
   if (allDay && FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, path, RegValue::OccurredTimes, &occurred))) occurred = 0;
   WCHAR text[300];
-  ApptSubjectText(subject, isTomorrow, allDay != 0, occurred, text, 300);
+  ApptSubjectText(subject, {.isTomorrow = isTomorrow, .allDay = allDay != 0}, occurred, text, 300);
   DebugLog(u"AP%d %s", n, text);
   RenderApptLine(ApptSubjectImg[n], font, text);
 }

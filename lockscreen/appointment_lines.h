@@ -17,4 +17,10 @@ void FormatApptDate(const FILETIME* time, WCHAR* buffer);
 // of those days at 00:00; location may be empty.
 void ApptTimeText(DATE start, DATE end, bool allDay, DATE today, DATE tomorrow, DATE dayAfter,
                   const WCHAR* location, WCHAR* out, int size);
-void ApptSubjectText(const WCHAR* subject, bool isTomorrow, bool allDay, DWORD occurredTimes, WCHAR* out, int size);
+// Which day an appointment is on, for its subject line: tomorrow's get the "Tomorrow"
+// prefix, all-day ones the number of times they occurred.
+struct ApptDay {
+  bool isTomorrow = false;
+  bool allDay = false;
+};
+void ApptSubjectText(const WCHAR* subject, ApptDay day, DWORD occurredTimes, WCHAR* out, int size);

@@ -20,10 +20,7 @@ void ResolveWallpaperSources();
 void ReloadWallpaperSetting();
 void LoadWallpaper();
 void NextWallpaper();
-void AnimateUnlock(bool fadeWallpaper, bool fast);
-void AnimateFadeIn(bool fromBlack);
-void AnimateToPassword(bool fadeWallpaper);
-void AnimateFromPassword(bool fadeWallpaper);
+#include "animations.h"  // AnimateUnlock and the other transitions
 bool IsChargingView();
 void LoadLangTexts();
 void LoadOwnerInfo();
@@ -64,7 +61,7 @@ int GetLastElapsed(HWND phoneWindow);
 void LoadPasswordGfx();
 void LoadPasswordKeysGfx();
 void UnloadPasswordGfx();
-void LeavePad(bool fade, bool fast);
+void LeavePad(UnlockSlide how);
 // The emergency-call pad: emergency_pad.h.
 #include "emergency_pad.h"
 void DrawPadStatus(const WCHAR* text);

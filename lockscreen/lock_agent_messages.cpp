@@ -51,14 +51,14 @@ static void OnRunCaller(WPARAM wParam, LPARAM lParam) {
   DebugLog(u"RunCaller: %d(%0X)", CallerState, (unsigned)wParam);
   bool padOpen = OnPad();
   if (ScreenState == ScreenEmergency && ECDialRequested) HangUpEC();
-  if (padOpen) LeavePad(true, true);
+  if (padOpen) LeavePad({.fadeWallpaper = true, .fast = true});
   AllToNormal();
   if (CallerState == CallerDialing) {
     ScreenState = ScreenDialing;
     LoadDialing((HWND)wParam);
     return;
   }
-  if (LockShown && CallerState != CallerWaiting && !padOpen) AnimateUnlock(true, true);
+  if (LockShown && CallerState != CallerWaiting && !padOpen) AnimateUnlock({.fadeWallpaper = true, .fast = true});
   ScreenState = ScreenCaller;
   LoadCaller();
 }

@@ -301,9 +301,9 @@ void WrongPassword(const WCHAR* titleText) {
   SetScreenTimer();
 }
 
-void LeavePad(bool fade, bool fast) {
+void LeavePad(UnlockSlide how) {
   if (ScreenState == ScreenEmergency && EmergencyCallState != ECIdle) return;
-  AnimateUnlock(fade, fast);
+  AnimateUnlock(how);
   if (ScreenState == ScreenEmergency) UnloadECGfx();
   UnloadPasswordGfx();
   HighlightPos = 0;

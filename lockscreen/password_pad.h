@@ -4,6 +4,7 @@
 // emergency-call pad and back to the lock screen. The typed digits are never logged.
 #pragma once
 
+#include "animations.h"
 #include "lock_common.h"
 #include "pin_record.h"
 
@@ -75,7 +76,7 @@ void PasswordKey(BYTE keyValue);
 void CheckPassword();
 void WrongPassword(const WCHAR* titleText);
 // Leaves the password or emergency pad for a call.
-void LeavePad(bool fade, bool fast);
+void LeavePad(UnlockSlide how);
 // Gives the shared glyph slots back to the clock and returns to the lock screen.
 void RestoreClock();
 

@@ -164,7 +164,7 @@ void MoveSlider(int x) {
 
 void SliderStep() {
   if (Slider.SliderDone) return;
-  if (SliderStepMotion(Slider, KnobStep, TwoWayTrack(), ButtonPressed1 != 0) != SliderReachedEnd) return;
+  if (SliderStepMotion(Slider, KnobStep, {.twoWay = TwoWayTrack(), .answerHeld = ButtonPressed1 != 0}) != SliderReachedEnd) return;
   if (IsSlideToAnswer() && !Slide2End)
     AnswerAtEnd();
   else if (ScreenState == ScreenShutDown)

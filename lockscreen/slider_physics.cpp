@@ -59,7 +59,7 @@ static int Approach(int v, int target, int step) {
   return v;
 }
 
-SliderEvent SliderStepMotion(SliderState& s, int knobStep, bool twoWayTrack, bool answerHeld) {
+SliderEvent SliderStepMotion(SliderState& s, int knobStep, SliderTrack track) {
   if (s.SliderDone) return SliderMoved;
   if (s.SliderAuto) {
     if (s.KnobX + knobStep >= s.SliderEndX) {
@@ -70,7 +70,7 @@ SliderEvent SliderStepMotion(SliderState& s, int knobStep, bool twoWayTrack, boo
     return SliderMoved;
   }
   if (s.SliderGrabbed || s.FlingDx != 0.0 || s.FlingMs != 0) return SliderMoved;
-  if (twoWayTrack && !answerHeld) {
+  if (track.twoWay && !track.answerHeld) {
     s.KnobX = Approach(s.KnobX, s.SliderCentreX, knobStep);
   } else if (s.KnobX < s.SliderStartX) {
     s.KnobX = s.SliderStartX;

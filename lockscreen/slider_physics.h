@@ -55,9 +55,15 @@ void ApplyReleaseRule(SliderState& s, DWORD now);
 // Puts the knob at x within the track, or reports the end reached. Nothing while SliderDone.
 SliderEvent PlaceKnob(SliderState& s, int x, bool twoWayTrack);
 
+// What the spring-back goes toward: on a two-way track the centre, unless the answer
+// control is held (then the start).
+struct SliderTrack {
+  bool twoWay = false;
+  bool answerHeld = false;
+};
 // One frame-timer step of the key slide or, when the knob is free and not flinging, of the
 // spring-back toward its rest position.
-SliderEvent SliderStepMotion(SliderState& s, int knobStep, bool twoWayTrack, bool answerHeld);
+SliderEvent SliderStepMotion(SliderState& s, int knobStep, SliderTrack track);
 
 // One fling tick: true with *x the position to move to; false when there is no fling or it
 // has just ended (the account is then cleared and the spring-back takes over).

@@ -101,13 +101,13 @@ void UnlockRequest(bool fromAgent) {
   if (due) {
     ResumeDisplay(Display);
     ResetAnimLCD();
-    AnimateUnlock(!(MusicMode && !NoMuzo), false);
+    AnimateUnlock({.fadeWallpaper = !(MusicMode && !NoMuzo)});
     UnloadPasswordGfx();
-    Unlock(false, fromAgent);
+    Unlock({.animate = false, .fromAgent = fromAgent});
     PasswordVerified = 0;
     return;
   }
-  Unlock(true, fromAgent);
+  Unlock({.animate = true, .fromAgent = fromAgent});
 }
 
 static void OpenUnlockTarget() {
@@ -147,7 +147,8 @@ static void OpenUnlockTarget() {
   }
 }
 
-bool Unlock(bool animate, bool fromAgent) {
+bool Unlock(UnlockWay how) {
+  const bool animate = how.animate;
   DebugLog(u"UNLOCK");
   SendToVigil(WM_Unlocked, 0, 0);
   LockShown = 0;
@@ -162,15 +163,15 @@ bool Unlock(bool animate, bool fromAgent) {
     LastCallShown = 0;
     LayoutInfoArea();
   }
-  if (!fromAgent && UnlockTarget != TargetNone) {
-    if (animate) AnimateUnlock(true, false);
+  if (!how.fromAgent && UnlockTarget != TargetNone) {
+    if (animate) AnimateUnlock({.fadeWallpaper = true});
     OpenUnlockTarget();
     SetUnlockSlider();
   } else if (MusicMode && !NoMuzo) {
-    if (animate) AnimateUnlock(IsChargingView(), true);
+    if (animate) AnimateUnlock({.fadeWallpaper = IsChargingView(), .fast = true});
     SendToMuzo(WM_SETFOCUS, 1, 0);
   } else if (!RunUnlockEXE()) {
-    if (animate) AnimateUnlock(true, false);
+    if (animate) AnimateUnlock({.fadeWallpaper = true});
     if (Unlock2Home) SetForegroundWindow(GetDesktopWindow());
   }
   UpdateNotifyFlags();

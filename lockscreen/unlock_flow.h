@@ -7,7 +7,13 @@
 
 void FadeInStart(bool fade);
 void UnlockRequest(bool fromAgent);
-bool Unlock(bool animate, bool fromAgent);
+// How an unlock goes: with the unlock sound and the slide out, and whether the agent asked
+// for it (then no target the user chose is opened).
+struct UnlockWay {
+  bool animate = true;
+  bool fromAgent = false;
+};
+bool Unlock(UnlockWay how);
 bool RunUnlockEXE();
 void ScreenOff(bool blank);
 void ShutDownNow();

@@ -226,14 +226,19 @@ void RemoveWindow(uint64_t hwnd) {
   }
 }
 
-// Shows or hides; `activate` brings a newly shown top-level window to the front.
-void SetVisible(Window& w, bool visible, bool activate) {
+// Whether a window is shown, and whether a top-level one shown comes to the front as the
+// active window.
+enum class Showing { Hidden, Shown, ShownActive };
+
+// Shows or hides a window.
+
+void SetVisible(Window& w, Showing how) {
   bool was = w.visible;
-  w.visible = visible;
-  if (visible) {
+  w.visible = how != Showing::Hidden;
+  if (w.visible) {
     w.minimized = false;
     if (!was) Invalidate(w.hwnd);
-    if (activate && TopLevel(w)) Activate(w.hwnd);
+    if (how == Showing::ShownActive && TopLevel(w)) Activate(w.hwnd);
   } else if (was || g_fg == w.hwnd) {
     if (g_fg == w.hwnd) ActivateNext(w.hwnd);
     if (TopOf(g_focus) == w.hwnd && g_fg != w.hwnd) g_focus = g_fg;
@@ -377,22 +382,22 @@ void OnShow(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
   bool was = w->visible;
   switch (cmd) {
     case SW_HIDE:
-      SetVisible(*w, false, false);
+      SetVisible(*w, Showing::Hidden);
       break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
       // A phone shows no minimized windows: it goes to the back, out of sight.
-      SetVisible(*w, false, false);
+      SetVisible(*w, Showing::Hidden);
       w->minimized = true;
       ZLower(hwnd);
       break;
     case SW_SHOWNA:
     case SW_SHOWNOACTIVATE:
-      SetVisible(*w, true, false);
+      SetVisible(*w, Showing::Shown);
       break;
     default:  // SW_SHOW, SW_SHOWNORMAL, SW_RESTORE, SW_SHOWMAXIMIZED, SW_SHOWDEFAULT
-      SetVisible(*w, true, true);
+      SetVisible(*w, Showing::ShownActive);
       break;
   }
   f.u8(1).u8(was);
@@ -461,8 +466,8 @@ void OnSetPos(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
       std::stable_partition(g_z.begin(), g_z.end(), [](uint64_t h) { return Find(h) && Topmost(*Find(h)); });
     }
   }
-  if (flags & SWP_HIDEWINDOW) SetVisible(*w, false, false);
-  if (flags & SWP_SHOWWINDOW) SetVisible(*w, true, !(flags & SWP_NOACTIVATE));
+  if (flags & SWP_HIDEWINDOW) SetVisible(*w, Showing::Hidden);
+  if (flags & SWP_SHOWWINDOW) SetVisible(*w, flags & SWP_NOACTIVATE ? Showing::Shown : Showing::ShownActive);
   if (!(flags & (SWP_NOREDRAW | SWP_HIDEWINDOW)) && w->visible && !((flags & SWP_NOMOVE) && (flags & SWP_NOSIZE)))
     Invalidate(hwnd);
   f.u8(1);
@@ -487,8 +492,8 @@ void OnSetLong(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
     old = w->style | (w->visible ? (uint32_t)WS_VISIBLE : 0) | (w->enabled ? 0 : (uint32_t)WS_DISABLED);
     w->style = value & ~(uint32_t)(WS_VISIBLE | WS_DISABLED);
     w->enabled = !(value & WS_DISABLED);
-    if ((value & WS_VISIBLE) && !w->visible) SetVisible(*w, true, false);
-    if (!(value & WS_VISIBLE) && w->visible) SetVisible(*w, false, false);
+    if ((value & WS_VISIBLE) && !w->visible) SetVisible(*w, Showing::Shown);
+    if (!(value & WS_VISIBLE) && w->visible) SetVisible(*w, Showing::Hidden);
   } else {
     old = w->exstyle;
     bool wasTop = Topmost(*w);

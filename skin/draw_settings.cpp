@@ -16,11 +16,15 @@ constexpr Rgb kValueBlue = Hex(0x4682DC);
 
 // Row boxes: 45 high; rows are 44 apart, so a box's last line lies under the next
 // box's first. The code keeps the left and right 10 columns and stretches column 10.
-void RowBox(cairo_t* cr, double w, double h, bool roundTop, bool roundBottom) {
+struct RoundCorners {
+  bool top = false;
+  bool bottom = false;
+};
+void RowBox(cairo_t* cr, double w, double h, RoundCorners corners) {
   const double r = 8;
   auto path = [&](double inset) {
     double x = inset, y = inset, ww = w - 2 * inset, hh = h - 2 * inset;
-    double rt = roundTop ? r - inset : 0, rb = roundBottom ? r - inset : 0;
+    double rt = corners.top ? r - inset : 0, rb = corners.bottom ? r - inset : 0;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, x + rt, y);
     cairo_line_to(cr, x + ww - rt, y);
@@ -39,12 +43,12 @@ void RowBox(cairo_t* cr, double w, double h, bool roundTop, bool roundBottom) {
   path(1);
   SetRgb(cr, pal::White);
   cairo_fill(cr);
-  if (!roundTop) {  // the line between this row and the one above
+  if (!corners.top) {  // the line between this row and the one above
     cairo_rectangle(cr, 1, 0, w - 2, 1);
     SetRgb(cr, kRowSeparator);
     cairo_fill(cr);
   }
-  if (!roundBottom) {
+  if (!corners.bottom) {
     cairo_rectangle(cr, 1, h - 1, w - 2, 1);
     SetRgb(cr, kRowSeparator);
     cairo_fill(cr);
@@ -261,13 +265,13 @@ void AddSettingsPainters(PainterTable& t) {
     cairo_fill(cr);
   };
   t["stbox.png"] = [](cairo_t* cr, const SkinImage& e) {
-    RowBox(cr, e.width, e.height, false, false);
+    RowBox(cr, e.width, e.height, {});
   };
   t["stfirstbox.png"] = [](cairo_t* cr, const SkinImage& e) {
-    RowBox(cr, e.width, e.height, true, false);
+    RowBox(cr, e.width, e.height, {.top = true});
   };
   t["stlastbox.png"] = [](cairo_t* cr, const SkinImage& e) {
-    RowBox(cr, e.width, e.height, false, true);
+    RowBox(cr, e.width, e.height, {.bottom = true});
   };
   t["srroll.png"] = [](cairo_t* cr, const SkinImage& e) {
     // Two drums (hours left, minutes right) in a dark bezel; bright in the middle and

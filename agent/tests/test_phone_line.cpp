@@ -213,10 +213,10 @@ TEST(CallStateMachine, OnlyAFailedReplyToTheOwnRequestClosesTheLine) {
 }
 
 TEST(CallStateMachine, CallerKinds) {
-  EXPECT_EQ(CallerKind(true, true), CallerWaiting);
-  EXPECT_EQ(CallerKind(true, false), CallerWaiting);
-  EXPECT_EQ(CallerKind(false, true), CallerLocked);
-  EXPECT_EQ(CallerKind(false, false), CallerUnlocked);
+  EXPECT_EQ(CallerKind({.callWaiting = true, .locked = true}), CallerWaiting);
+  EXPECT_EQ(CallerKind({.callWaiting = true, .locked = false}), CallerWaiting);
+  EXPECT_EQ(CallerKind({.callWaiting = false, .locked = true}), CallerLocked);
+  EXPECT_EQ(CallerKind({.callWaiting = false, .locked = false}), CallerUnlocked);
 }
 
 // A TAPI record's text field: its offset and size come from the telephony service, so a

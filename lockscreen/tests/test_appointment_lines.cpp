@@ -118,14 +118,14 @@ TEST_F(InfoLines, AroundTheYearsEnd) {
   EXPECT_EQ(Line(Date(2010, 1, 2, 9, 0), Date(2010, 1, 2, 9, 30), false, today), "1/2/2010 9:00a-9:30a");
 
   WCHAR subject[300];
-  ApptSubjectText(u"Ann", true, true, 30, subject, 300);
+  ApptSubjectText(u"Ann", {.isTomorrow = true, .allDay = true}, 30, subject, 300);
   EXPECT_EQ(Utf16ToUtf8(subject), "Tomorrow: Ann (30)");
-  ApptSubjectText(u"Ann", false, true, 0, subject, 300);
+  ApptSubjectText(u"Ann", {.allDay = true}, 0, subject, 300);
   EXPECT_EQ(Utf16ToUtf8(subject), "Ann");
   // The age belongs to all-day items only.
-  ApptSubjectText(u"Call", false, false, 30, subject, 300);
+  ApptSubjectText(u"Call", {}, 30, subject, 300);
   EXPECT_EQ(Utf16ToUtf8(subject), "Call");
-  ApptSubjectText(u"Call", true, false, 0, subject, 300);
+  ApptSubjectText(u"Call", {.isTomorrow = true}, 0, subject, 300);
   EXPECT_EQ(Utf16ToUtf8(subject), "Tomorrow: Call");
 }
 

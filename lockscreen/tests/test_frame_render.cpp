@@ -324,7 +324,7 @@ TEST_F(Frame, TransitionsFrameCountsAndLastAlphas) {
   for (const auto& u : unlocks) {
     LayoutScreen();
     g_presented = 0;
-    AnimateUnlock(false, u.fast);
+    AnimateUnlock({.fadeWallpaper = false, .fast = u.fast});
     EXPECT_EQ(g_presented, u.frames);
     // The last frame has widget alpha 0 and the slider row below the screen: only the
     // wallpaper where the knob rests.
@@ -405,7 +405,7 @@ TEST_F(Frame, CaptionSweepStaysOffWhileTheLockSlidesOut) {
     HighlightPos = 5 * kHighlightStep;  // mid-sweep
     g_highlightAtPresent.clear();
     Display.onPresent = RecordHighlight;
-    AnimateUnlock(true, fast);
+    AnimateUnlock({.fadeWallpaper = true, .fast = fast});
     Display.onPresent = CountPresent;
     ASSERT_EQ(g_highlightAtPresent.size(), fast ? 4u : 6u);
     for (size_t f = 0; f < g_highlightAtPresent.size(); f++)

@@ -64,7 +64,7 @@ TEST(SliderPhysics, ExactlyAtTheEndUnlocksOnePixelShortSpringsBack) {
   ApplyReleaseRule(t, 500);
   std::vector<int> path;
   for (int tick = 0; tick < 8; tick++) {
-    EXPECT_EQ(SliderStepMotion(t, kKnobStep, false, false), SliderMoved);
+    EXPECT_EQ(SliderStepMotion(t, kKnobStep, {}), SliderMoved);
     path.push_back(t.KnobX);
   }
   EXPECT_EQ(path, (std::vector<int>{279, 215, 151, 87, 40, 40, 40, 40}));
@@ -136,7 +136,7 @@ TEST(SliderPhysics, FlingDecaysAndThenSpringsBack) {
   EXPECT_EQ(positions, (std::vector<int>{102, 103}));
   EXPECT_EQ(s.FlingDx, 0.0);
   EXPECT_EQ(s.FlingMs, 0u);
-  SliderStepMotion(s, kKnobStep, false, false);
+  SliderStepMotion(s, kKnobStep, {});
   EXPECT_EQ(s.KnobX, s.SliderStartX);
 }
 
@@ -153,12 +153,12 @@ TEST(SliderPhysics, NoSpringBackWhileHeldOrFlinging) {
   SliderState s = Track();
   s.KnobX = 200;
   s.SliderGrabbed = 1;
-  SliderStepMotion(s, kKnobStep, false, false);
+  SliderStepMotion(s, kKnobStep, {});
   EXPECT_EQ(s.KnobX, 200);
   s.SliderGrabbed = 0;
   s.FlingDx = 1.0;
   s.FlingMs = 10;
-  SliderStepMotion(s, kKnobStep, false, false);
+  SliderStepMotion(s, kKnobStep, {});
   EXPECT_EQ(s.KnobX, 200);
   int x = 0;
   s.SliderGrabbed = 1;
@@ -168,16 +168,16 @@ TEST(SliderPhysics, NoSpringBackWhileHeldOrFlinging) {
 TEST(SliderPhysics, TwoWayTrackRestsAtTheCentre) {
   SliderState s = Track();
   s.KnobX = s.SliderCentreX + 100;
-  SliderStepMotion(s, kKnobStep, true, false);
+  SliderStepMotion(s, kKnobStep, {.twoWay = true});
   EXPECT_EQ(s.KnobX, s.SliderCentreX + 36);
-  SliderStepMotion(s, kKnobStep, true, false);
+  SliderStepMotion(s, kKnobStep, {.twoWay = true});
   EXPECT_EQ(s.KnobX, s.SliderCentreX);
   s.KnobX = s.SliderCentreX - 10;
-  SliderStepMotion(s, kKnobStep, true, false);
+  SliderStepMotion(s, kKnobStep, {.twoWay = true});
   EXPECT_EQ(s.KnobX, s.SliderCentreX);
   // While the answer control is held the knob goes to the start instead.
   s.KnobX = s.SliderCentreX;
-  SliderStepMotion(s, kKnobStep, true, true);
+  SliderStepMotion(s, kKnobStep, {.twoWay = true, .answerHeld = true});
   EXPECT_EQ(s.KnobX, s.SliderCentreX - kKnobStep);
   EXPECT_EQ(PlaceKnob(s, s.SliderStartX, true), SliderReachedStart);
   EXPECT_EQ(PlaceKnob(s, s.SliderEndX, true), SliderReachedEnd);
@@ -191,7 +191,7 @@ TEST(SliderPhysics, KeySlideStepsToTheEnd) {
   s.SliderGrabbed = 1;
   int ticks = 0;
   SliderEvent e = SliderMoved;
-  while ((e = SliderStepMotion(s, kKnobStep, false, false)) == SliderMoved) ticks++;
+  while ((e = SliderStepMotion(s, kKnobStep, {})) == SliderMoved) ticks++;
   EXPECT_EQ(e, SliderReachedEnd);
   EXPECT_EQ(ticks, 4);  // 40 -> 104 -> 168 -> 232 -> 296; 296 + 64 reaches 344
   EXPECT_EQ(s.SliderAuto, 0);
@@ -202,7 +202,7 @@ TEST(SliderPhysics, DoneSliderIgnoresEverything) {
   s.SliderDone = 1;
   s.KnobX = 300;
   EXPECT_EQ(PlaceKnob(s, s.SliderEndX + 10, false), SliderMoved);
-  SliderStepMotion(s, kKnobStep, false, false);
+  SliderStepMotion(s, kKnobStep, {});
   EXPECT_EQ(s.KnobX, 300);
 }
 

@@ -30,10 +30,16 @@ bool OneHookDevice(DWORD dev) {
   return dev == PHONEHOOKSWITCHDEV_HANDSET || dev == PHONEHOOKSWITCHDEV_SPEAKER || dev == PHONEHOOKSWITCHDEV_HEADSET;
 }
 
-LONG Level(HPHONE phone, bool set, bool gain, DWORD dev, DWORD value, LPDWORD out) {
+// Which level of a hook-switch device a call reads or sets.
+struct LevelAccess {
+  bool set = false;
+  bool gain = false;  // else the volume
+};
+
+LONG Level(HPHONE phone, LevelAccess how, DWORD dev, DWORD value, LPDWORD out) {
   if (!OneHookDevice(dev)) return PHONEERR_INVALHOOKSWITCHDEV;
   wire::Writer w;
-  w.u32(phone).u8(set ? 1 : 0).u8(gain ? 1 : 0).u32(dev).u32(value);
+  w.u32(phone).u8(how.set ? 1 : 0).u8(how.gain ? 1 : 0).u32(dev).u32(value);
   std::vector<uint8_t> reply;
   if (!wire::Call(wire::OpPhoneLevel, w, reply)) return PHONEERR_NODRIVER;
   wire::Reader r(reply);
@@ -131,18 +137,18 @@ LONG phoneGetStatus(HPHONE phone, LPPHONESTATUS status) {
 
 LONG phoneGetVolume(HPHONE phone, DWORD hookSwitchDev, LPDWORD volume) {
   if (!volume) return PHONEERR_INVALPOINTER;
-  return Level(phone, false, false, hookSwitchDev, 0, volume);
+  return Level(phone, {}, hookSwitchDev, 0, volume);
 }
 
 LONG phoneSetVolume(HPHONE phone, DWORD hookSwitchDev, DWORD volume) {
-  return Level(phone, true, false, hookSwitchDev, volume, nullptr);
+  return Level(phone, {.set = true}, hookSwitchDev, volume, nullptr);
 }
 
 LONG phoneGetGain(HPHONE phone, DWORD hookSwitchDev, LPDWORD gain) {
   if (!gain) return PHONEERR_INVALPOINTER;
-  return Level(phone, false, true, hookSwitchDev, 0, gain);
+  return Level(phone, {.gain = true}, hookSwitchDev, 0, gain);
 }
 
 LONG phoneSetGain(HPHONE phone, DWORD hookSwitchDev, DWORD gain) {
-  return Level(phone, true, true, hookSwitchDev, gain, nullptr);
+  return Level(phone, {.set = true, .gain = true}, hookSwitchDev, gain, nullptr);
 }
