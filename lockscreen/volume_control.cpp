@@ -300,12 +300,17 @@ static void DrawCaptionUnder(const Surface& caption, int barX, int y) {
   DrawImage(caption, Display, barX + (VcBarImg.width - caption.width) / 2, y, 0, 0, 0, 0, RopColorKey, 29);
 }
 
-static void DrawToggleButton(int y, bool active, bool pressed, const Surface& caption) {
+// A toggle of the panel: lit when its mode is on, dimmed while the pen holds it.
+struct ToggleState {
+  bool active = false;
+  bool pressed = false;
+};
+static void DrawToggleButton(int y, ToggleState state, const Surface& caption) {
   const int w = ButtonW();
-  DrawImage(VcButtonImg, Display, VcPanelX, y, w, 0, active ? w : 0, 0, RopBlend, 30);
+  DrawImage(VcButtonImg, Display, VcPanelX, y, w, 0, state.active ? w : 0, 0, RopBlend, 30);
   DrawImage(caption, Display, (sysWidth - caption.width) / 2, y + (VcButtonImg.height - caption.height) / 2, 0, 0, 0,
             0, RopColorKey, 32);
-  if (pressed) DrawImage(VcButtonImg, Display, VcPanelX, y, w, 0, 0, 0, RopBlend, 20);
+  if (state.pressed) DrawImage(VcButtonImg, Display, VcPanelX, y, w, 0, 0, 0, RopBlend, 20);
 }
 
 void DrawVolumeControl() {
@@ -314,8 +319,8 @@ void DrawVolumeControl() {
   DrawCaptionUnder(SystemTextImg, VcBarLeftX, y);
   y = DrawVolumeBar(VcBarRightX, (int)(3 * RingLevel()));
   DrawCaptionUnder(RingtoneTextImg, VcBarRightX, y);
-  DrawToggleButton(VcButtonY, StatusIcons[0] == 3, VibratePressed != 0, VibrateTextImg);
-  DrawToggleButton(VcButtonBottomY, StatusIcons[0] == 1, SilentPressed != 0, SilentTextImg);
+  DrawToggleButton(VcButtonY, {.active = StatusIcons[0] == 3, .pressed = VibratePressed != 0}, VibrateTextImg);
+  DrawToggleButton(VcButtonBottomY, {.active = StatusIcons[0] == 1, .pressed = SilentPressed != 0}, SilentTextImg);
 }
 
 void DrawInCallVolume() {

@@ -95,7 +95,7 @@ void DrawBottomBar(int offsetX, int alpha) {
     DrawConfirmBar(offsetX, alpha);
     return;
   }
-  DrawBand(BottomStripImg, Display, 0, BarTop, ScreenWidth, 0, RopBlend, kFullAlpha);
+  DrawBand(BottomStripImg, Display, 0, BarTop, ScreenWidth, 0, RopBlend, kAlphaFull);
   for (int i = 0; i < BottomButtonCount; i++) {
     const RECT& r = BottomButtonRect[i];
     const int x = offsetX + r.left;

@@ -72,10 +72,10 @@ static void StretchBox(Surface& box, int width, int h) {
   const int middleWidth = width - box.width;
   if (middleWidth > 0 && !ScaleSurface(middle, Display, column, middleWidth, box.height, 0, 0)) return;
   if (!CreateBlank(out, Display, width, box.height, 0, 1, 0)) return;
-  DrawOnSurface(out, Display, box, 0, 0, h, box.height, 0, 0, SRCCOPY, kFullAlpha);
-  if (middleWidth > 0) DrawOnSurface(out, Display, middle, h, 0, 0, 0, 0, 0, SRCCOPY, kFullAlpha);
+  DrawOnSurface(out, Display, box, 0, 0, h, box.height, 0, 0, SRCCOPY, kAlphaFull);
+  if (middleWidth > 0) DrawOnSurface(out, Display, middle, h, 0, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
   DrawOnSurface(out, Display, box, h + std::max(middleWidth, 0), 0, box.width - h, box.height, h, 0, SRCCOPY,
-                kFullAlpha);
+                kAlphaFull);
   CopyRegion(box, out, 0, 0, 0, 0, 0);
 }
 
@@ -93,11 +93,11 @@ void DrawMenuRowBox(int row, int x, int y, int part) {
   const Surface* box = &RowBox;
   if (row == 0 && part != 2) box = &RowBoxFirst;
   else if (row == kPageCount - 1 && part != 1) box = &RowBoxLast;
-  DrawOnSurface(MenuBitmap, Display, *box, x, y, 0, 0, 0, 0, RopColorKey, kFullAlpha);
+  DrawOnSurface(MenuBitmap, Display, *box, x, y, 0, 0, 0, 0, RopColorKey, kAlphaFull);
 }
 
 void DrawTextImage(Surface& bitmap, const Surface& text, int x, int y) {
-  DrawOnSurface(bitmap, Display, text, x, y, 0, 0, 0, 0, RopColorKey, kFullAlpha);
+  DrawOnSurface(bitmap, Display, text, x, y, 0, 0, 0, 0, RopColorKey, kAlphaFull);
 }
 
 void DrawTitle(Surface& bitmap, const WCHAR* title, int fontSize, int top, int secondDarkY) {
@@ -137,7 +137,7 @@ int BuildMainMenu() {
     RenderText(ScratchSurface, Display, S(15), 500, kNearBlack, OptionTable.pages[i].title, {.background = kKeyGrey});
     DrawTextImage(MenuBitmap, ScratchSurface, S(16), y + (RowHeight - ScratchSurface.height) / 2);
     DrawOnSurface(MenuBitmap, Display, ArrowImg, ScreenWidth - S(16) - ArrowImg.width,
-                  y + (RowHeight - ArrowImg.height) / 2, 0, 0, 0, 0, RopColorKey, kFullAlpha);
+                  y + (RowHeight - ArrowImg.height) / 2, 0, 0, 0, 0, RopColorKey, kAlphaFull);
     y += RowHeight;
   }
   return 1;

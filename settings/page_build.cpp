@@ -28,7 +28,7 @@ RowBoxKind PageRowBoxKind(int page, int row, int part) {
 void DrawPageRowBox(int page, int row, int x, int y, int part) {
   const RowBoxKind kind = PageRowBoxKind(page, row, part);
   const Surface& box = kind == BoxFirst ? RowBoxFirst : kind == BoxLast ? RowBoxLast : RowBox;
-  DrawOnSurface(PageBitmap, Display, box, x, y, 0, 0, 0, 0, RopColorKey, kFullAlpha);
+  DrawOnSurface(PageBitmap, Display, box, x, y, 0, 0, 0, 0, RopColorKey, kAlphaFull);
 }
 
 int PageContentUnits(int page) {
@@ -50,7 +50,7 @@ static void DrawLabel(const WCHAR* label, int weight, int width, int y, int band
 
 static void DrawArrow(int y) {
   DrawOnSurface(PageBitmap, Display, ArrowImg, ScreenWidth - 2 * ArrowImg.width, y + (RowHeight - ArrowImg.height) / 2,
-                0, 0, 0, 0, RopColorKey, kFullAlpha);
+                0, 0, 0, 0, RopColorKey, kAlphaFull);
 }
 
 int BuildOptionPage(int page) {

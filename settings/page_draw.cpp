@@ -43,10 +43,10 @@ static void DrawValueBox(int boxX, int y, bool active, int alpha) {
 
 void DrawRowMarker(int row, int boxX, int y) {
   const BYTE part = Row(row).pressedPart;
-  if (part == PressedLeft) DrawPart(SpinnerZoneImg, boxX, y, SpinnerZoneWidth, 0, SRCCOPY, kFullAlpha);
+  if (part == PressedLeft) DrawPart(SpinnerZoneImg, boxX, y, SpinnerZoneWidth, 0, SRCCOPY, kAlphaFull);
   else if (part == PressedRight)
     DrawPart(SpinnerZoneImg, boxX + SpinnerWidth - SpinnerZoneWidth, y, SpinnerZoneWidth, SpinnerZoneWidth, SRCCOPY,
-             kFullAlpha);
+             kAlphaFull);
 }
 
 void DrawValueText(int row, int x, int rightX, int y, int h, int yAdjust, int alpha) {
@@ -231,7 +231,7 @@ static void DrawRowValue(int r, int offsetX, int y, int w, int c, int alpha) {
       if (row.pressedPart) {
         const int bx = offsetX + (ScreenWidth - BannerWidth) / 2;
         SelectBrush(Display, &BrushBlue);
-        FillRectangle(Display, bx, y - S(5), bx + BannerWidth, y - S(3), kFullAlpha, Display.orientation, 0);
+        FillRectangle(Display, bx, y - S(5), bx + BannerWidth, y - S(3), kAlphaFull, Display.orientation, 0);
       }
       break;
     case OPT_BUTTON: {

@@ -70,9 +70,9 @@ void SlideMenuToPage() {
   PenIsDown = 0;
   ScrollOffset = 0;
   RunSlide(u"SlideMenuToPage", [](int i, int step) {
-    DrawOptionPage(0, kFullAlpha);
+    DrawOptionPage(0, kAlphaFull);
     DrawMenuLayer(-i * step, 30 - 6 * i);
-    DrawBottomBar(0, kFullAlpha);
+    DrawBottomBar(0, kAlphaFull);
   });
   ScrollOffset = 0;
 }
@@ -84,7 +84,7 @@ void SlideMenuToTheme() {
   RunSlide(u"SlideMenuToTheme", [](int i, int step) {
     DrawThemePage();
     DrawMenuLayer(-i * step, 30 - 6 * i);
-    DrawBottomBar(0, kFullAlpha);
+    DrawBottomBar(0, kAlphaFull);
   });
 }
 
@@ -95,9 +95,9 @@ void SlidePageToMenu() {
   SnapshotBackBuffer(ScratchSurface);
   ScrollOffset = MenuScrollOffset;
   RunSlide(u"SlidePageToMenu", [](int i, int step) {
-    DrawFullScreen(ScratchSurface, Display, kFullAlpha);
+    DrawFullScreen(ScratchSurface, Display, kAlphaFull);
     DrawMainMenu(-ScreenWidth + i * step, 2 + 6 * i);
-    DrawBottomBar(0, kFullAlpha);
+    DrawBottomBar(0, kAlphaFull);
   });
 }
 
@@ -105,7 +105,7 @@ void SlidePageToTimer() {
   RunSlide(u"SlidePageToTimer", [](int i, int step) {
     DrawSleepTimerPage();
     DrawOptionPage(-i * step, 32 - 4 * i);
-    DrawBottomBar(0, kFullAlpha);
+    DrawBottomBar(0, kAlphaFull);
   });
 }
 
@@ -113,7 +113,7 @@ void SlideTimerToPage() {
   RunSlide(u"SlideTimerToPage", [](int i, int step) {
     DrawSleepTimerPage();
     DrawOptionPage(-ScreenWidth + i * step, 6 * i);
-    DrawBottomBar(0, kFullAlpha);
+    DrawBottomBar(0, kAlphaFull);
   });
 }
 
@@ -159,9 +159,9 @@ void FadeInStart() {
     DrawMarquee();
     DrawSettingsStatusBar();
     for (int a = 0; a < 32; a += 4) DrawSlideFrame(-d, a);
-    for (int i = 0; i < 2; i++) DrawSlideFrame(-S(5), kFullAlpha);
-    for (int i = 0; i < 4; i++) DrawSlideFrame(S(2), kFullAlpha);
-    for (int i = 0; i < 2; i++) DrawSlideFrame(S(1), kFullAlpha);
+    for (int i = 0; i < 2; i++) DrawSlideFrame(-S(5), kAlphaFull);
+    for (int i = 0; i < 4; i++) DrawSlideFrame(S(2), kAlphaFull);
+    for (int i = 0; i < 2; i++) DrawSlideFrame(S(1), kAlphaFull);
     ScrollOffset = saved;
     Started = 1;
   }

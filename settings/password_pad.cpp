@@ -101,11 +101,11 @@ void LoadPwGfx() {
   const int left = GridLeft();
   for (int cell = 0; cell < kPwKeyCount; cell++) {
     const int x = left + (cell % 3) * keyW, y = PwGridY - (cell / 3) * keyH;
-    DrawOnSurface(PadImage, Display, PwKeyImg, x, y, 0, 0, 0, 0, SRCCOPY, kFullAlpha);
+    DrawOnSurface(PadImage, Display, PwKeyImg, x, y, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
     const int key = kPwKeyMap[cell];
     const Surface& label = key == kPwCancel ? PwCancelImg : key == kPwBackspace ? PwBackImg : PwDigitImg[key];
     DrawOnSurface(PadImage, Display, label, x + (keyW - label.width) / 2, y + (keyH - label.height) / 2, 0, 0, 0, 0,
-                  RopColorKey, kFullAlpha);
+                  RopColorKey, kAlphaFull);
   }
   // The key grid's place is layout, not input: the tests find the keys by it.
   DebugLog(u"PW keys %d,%d %dx%d", left, PwGridY, keyW, keyH);
@@ -118,7 +118,7 @@ void LoadPwGfx() {
   }
   PwWrong = 0;
 
-  DrawImage(PadImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kFullAlpha);
+  DrawImage(PadImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
   DrawBand(PwBandImg, Display, 0, BandTop(), ScreenWidth, PwBandImg.height, RopBlend, 18);
   SnapshotBackBuffer(PadImage);
 }
@@ -267,7 +267,7 @@ void PwReleasedKey(UINT vk) {
 }
 
 void DrawPwPad(int offsetX) {
-  DrawFullScreen(PadImage, Display, kFullAlpha);
+  DrawFullScreen(PadImage, Display, kAlphaFull);
   const int bandH = PwBandImg.height;
   if (PwWrong) {
     SelectBrush(Display, &BrushRed);
@@ -275,15 +275,15 @@ void DrawPwPad(int offsetX) {
   }
   int y = BandTop() + PwGap;
   DrawImage(PwPromptImg, Display, offsetX + (ScreenWidth - PwPromptImg.width) / 2, y, 0, 0, 0, 0, RopColorKey,
-            kFullAlpha);
+            kAlphaFull);
   y += 3 * PwGap + PwPromptImg.height;
   const int b = BoxGap();
   int x = offsetX + 2 * b;
   for (int i = 0; i < 4; i++) {
-    DrawImage(PwBoxImg, Display, x, y, 0, 0, 0, 0, RopBlend, kFullAlpha);
+    DrawImage(PwBoxImg, Display, x, y, 0, 0, 0, 0, RopBlend, kAlphaFull);
     if (PwEntry[i])
       DrawImage(PwAsteriskImg, Display, x + (PwBoxImg.width - PwAsteriskImg.width) / 2,
-                y + (PwBoxImg.height - PwAsteriskImg.height) / 2, 0, 0, 0, 0, RopColorKey, kFullAlpha);
+                y + (PwBoxImg.height - PwAsteriskImg.height) / 2, 0, 0, 0, 0, RopColorKey, kAlphaFull);
     x += PwBoxImg.width + b;
   }
   SelectBrush(Display, &BrushDarkBlue);

@@ -202,10 +202,10 @@ void RedrawAll() {
   // A frame drawn while the program closes would go to a display being torn down.
   if (ExitStarted) return;
   BeginDraw(Display);
-  DrawCurrentScreen(0, kFullAlpha);
+  DrawCurrentScreen(0, kAlphaFull);
   DrawSettingsStatusBar();
   if (ConfirmAction != ConfirmNone || ThemePopupType != 0) DimBackBuffer(Display);
-  if (SettingsScreen != PasswordScreen) DrawBottomBar(0, kFullAlpha);
+  if (SettingsScreen != PasswordScreen) DrawBottomBar(0, kAlphaFull);
   DrawThemePopup();
   DrawMarquee();
   EndDraw(Display);

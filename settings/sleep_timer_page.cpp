@@ -67,7 +67,7 @@ void LoadTimerGfx() {
   }
   WheelBottom = WheelTop + available;
   DrawOnSurface(TimerPageImage, Display, WheelRollImg, (ScreenWidth - WheelRollImg.width) / 2, WheelTop, 0, 0, 0, 0,
-                RopColorKey, kFullAlpha);
+                RopColorKey, kAlphaFull);
   LoadGfxFile(WheelCoverImg, u"srcover.png");
   CoverY = WheelTop + (available - WheelCoverImg.height) / 2;
 
@@ -98,7 +98,7 @@ void LoadTimerGfx() {
   DebugLog(u"Timer wheels %d..%d pitch %d start %d,%d %dx%d", WheelTop, WheelBottom, WheelPitch, StartButtonX,
            StartButtonY, StartButtonWidth, StartButtonImg.height);
 
-  DrawImage(TimerPageImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kFullAlpha);
+  DrawImage(TimerPageImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
   SnapshotBackBuffer(TimerPageImage);
 }
 
@@ -114,10 +114,10 @@ void UnloadTimerGfx() {
 // One value's digits, the units digit's left edge at xr, rows [srcY, srcY + h) of them.
 static void DrawValue(int value, int xr, int y, int srcY, int h) {
   const Surface& units = TimerDigitImg[value % 10];
-  DrawImage(units, Display, xr, y, units.width, h, 0, srcY, RopColorKey, kFullAlpha);
+  DrawImage(units, Display, xr, y, units.width, h, 0, srcY, RopColorKey, kAlphaFull);
   if (value >= 10) {
     const Surface& tens = TimerDigitImg[value / 10];
-    DrawImage(tens, Display, xr - tens.width, y, tens.width, h, 0, srcY, RopColorKey, kFullAlpha);
+    DrawImage(tens, Display, xr - tens.width, y, tens.width, h, 0, srcY, RopColorKey, kAlphaFull);
   }
 }
 
@@ -144,24 +144,24 @@ static void SplitOffset(int32_t offset, int* value, int* rest) {
 }
 
 void DrawSleepTimerPage() {
-  DrawFullScreen(TimerPageImage, Display, kFullAlpha);
+  DrawFullScreen(TimerPageImage, Display, kAlphaFull);
   const int coverX = (ScreenWidth - WheelCoverImg.width) / 2;
   const int textY = CoverY + (WheelCoverImg.height - MinTextImg.height) / 2;
   int h, m, r;
   SplitOffset(HourOffset, &h, &r);
   DrawWheel(coverX + DigitWidth, textY + r, h, 24);
   DrawImage(h < 2 ? HourTextImg : HoursTextImg, Display, coverX + 3 * DigitWidth + S(2), textY, 0, 0, 0, 0,
-            RopColorKey, kFullAlpha);
+            RopColorKey, kAlphaFull);
   SplitOffset(MinuteOffset, &m, &r);
   DrawWheel(ScreenWidth / 2 + DigitWidth, textY + r, m, 60);
   DrawImage(m < 2 ? MinTextImg : MinsTextImg, Display, ScreenWidth / 2 + 3 * DigitWidth + S(2), textY, 0, 0, 0, 0,
-            RopColorKey, kFullAlpha);
-  DrawImage(WheelCoverImg, Display, coverX, CoverY, 0, 0, 0, 0, RopColorKey, kFullAlpha);
+            RopColorKey, kAlphaFull);
+  DrawImage(WheelCoverImg, Display, coverX, CoverY, 0, 0, 0, 0, RopColorKey, kAlphaFull);
   for (int part = 0; part <= (StartPressed ? 1 : 0); part++)
     DrawImage(StartButtonImg, Display, StartButtonX, StartButtonY, StartButtonWidth, StartButtonImg.height,
-              part * StartButtonWidth, 0, RopColorKey, kFullAlpha);
+              part * StartButtonWidth, 0, RopColorKey, kAlphaFull);
   DrawImage(StartTextImg, Display, StartButtonX + (StartButtonWidth - StartTextImg.width) / 2,
-            StartButtonY + (StartButtonImg.height - StartTextImg.height) / 2, 0, 0, 0, 0, RopColorKey, kFullAlpha);
+            StartButtonY + (StartButtonImg.height - StartTextImg.height) / 2, 0, 0, 0, 0, RopColorKey, kAlphaFull);
 }
 
 static bool IsMinuteSide(int x) { return x > ScreenWidth / 2; }

@@ -39,32 +39,32 @@ static void DrawBattery() {
   const int fill = BatteryFillWidth(BatteryPercent);
   if (fill > 0)
     DrawImage(SystemIconsImg, Display, BatteryLevelX, S(4), fill, S(8), S(kBatteryLevelSrcX),
-              BatteryPercent < 21 ? S(8) : 0, RopColorKey, kFullAlpha);
+              BatteryPercent < 21 ? S(8) : 0, RopColorKey, kAlphaFull);
   if (OnAC)
     DrawImage(ChargeImg, Display, BatteryLevelX + S(2), S(4), ChargeFrameWidth, ChargeImg.height,
-              BatteryPercent == 100 ? ChargeFrameWidth : 0, 0, RopColorKey, kFullAlpha);
+              BatteryPercent == 100 ? ChargeFrameWidth : 0, 0, RopColorKey, kAlphaFull);
 }
 
 void DrawSettingsStatusBar() {
   SelectBrush(Display, &BrushLightGrey);
-  FillRectangle(Display, 0, 0, ScreenWidth, SizeTitle16, kFullAlpha, Display.orientation, 0);
-  DrawLine(Display, 0, SizeTitle16, ScreenWidth, SizeTitle16, Display.orientation, LineGrey, kFullAlpha);
+  FillRectangle(Display, 0, 0, ScreenWidth, SizeTitle16, kAlphaFull, Display.orientation, 0);
+  DrawLine(Display, 0, SizeTitle16, ScreenWidth, SizeTitle16, Display.orientation, LineGrey, kAlphaFull);
   DrawSystemIcon(0, StatusIconsRight, 0);
   DrawImage(OperatorImage, Display, OperatorX, (SizeTitle16 - OperatorImage.height) / 2, 0, 0, 0, 0, RopColorKey,
-            kFullAlpha);
+            kAlphaFull);
   const int afterOperator = OperatorX + OperatorImage.width + SizeHairline1;
   if (OperatorX == SizeHairline1) {
     if (StatusIcons[4]) DrawSystemIcon(StatusIcons[4], afterOperator, 0);
   } else {
     if (CellDataType >= 1 && CellDataType <= 7)
       DrawImage(ConIconImg, Display, afterOperator, SizeHairline1, ConIconWidth, ConIconImg.height,
-                (CellDataType - 1) * ConIconWidth, 0, SRCCOPY, kFullAlpha);
+                (CellDataType - 1) * ConIconWidth, 0, SRCCOPY, kAlphaFull);
     else if (StatusIcons[4])
       DrawSystemIcon(StatusIcons[4], afterOperator, 0);
     DrawSignalBars();
   }
   DrawImage(ClockImage, Display, HalfWidth - ClockImage.width / 2, (SizeTitle16 - ClockImage.height) / 2, 0, 0, 0, 0,
-            RopColorKey, kFullAlpha);
+            RopColorKey, kAlphaFull);
   DrawBattery();
   int x = StatusIconsRight + SizeHairline1;
   for (int i = 0; i < 4; i++) {

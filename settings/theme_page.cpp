@@ -68,15 +68,21 @@ void DrawCentred(const Surface& image, int y, int alpha) {
 }
 
 // A button image of two halves side by side: the left (normal) half, the caption
-// centred on it, the right (pressed) half over both when pressed.
-void DrawTwoHalfButton(const Surface& button, int half, int x, int y, const Surface& caption, bool pressed,
-                       bool captionOnTop, int alpha) {
+// centred on it, the right (pressed) half over both when pressed (under the caption when
+// captionOnTop).
+struct ButtonState {
+  bool pressed = false;
+  bool captionOnTop = false;
+};
+void DrawTwoHalfButton(const Surface& button, int half, int x, int y, const Surface& caption, ButtonState state,
+                       int alpha) {
+  const bool pressed = state.pressed;
   DrawImage(button, Display, x, y, half, button.height, 0, 0, RopColorKey, alpha);
   auto putCaption = [&] {
     DrawImage(caption, Display, x + (half - caption.width) / 2, y + (button.height - caption.height) / 2, 0, 0, 0, 0,
               RopColorKey, alpha);
   };
-  if (captionOnTop) {
+  if (state.captionOnTop) {
     if (pressed) DrawImage(button, Display, x, y, half, button.height, half, 0, RopColorKey, alpha);
     putCaption();
     return;
@@ -106,9 +112,9 @@ void StretchPopupBox(int height) {
   if (!CopyRegion(row, PopupBoxImg, w, 1, 0, half, 0) || !ScaleSurface(band, Display, row, w, height - h0, 0, 0) ||
       !CreateBlank(out, Display, w, height, 0, 1, 0))
     return;
-  DrawOnSurface(out, Display, PopupBoxImg, 0, 0, w, half, 0, 0, SRCCOPY, kFullAlpha);
-  DrawOnSurface(out, Display, band, 0, half, w, height - h0, 0, 0, SRCCOPY, kFullAlpha);
-  DrawOnSurface(out, Display, PopupBoxImg, 0, half + height - h0, w, h0 - half, 0, half, SRCCOPY, kFullAlpha);
+  DrawOnSurface(out, Display, PopupBoxImg, 0, 0, w, half, 0, 0, SRCCOPY, kAlphaFull);
+  DrawOnSurface(out, Display, band, 0, half, w, height - h0, 0, 0, SRCCOPY, kAlphaFull);
+  DrawOnSurface(out, Display, PopupBoxImg, 0, half + height - h0, w, h0 - half, 0, half, SRCCOPY, kAlphaFull);
   CopyRegion(PopupBoxImg, out, 0, 0, 0, 0, 0);
 }
 
@@ -162,11 +168,11 @@ void UnloadThemeGfx() {
 }
 
 void DrawThemePage() {
-  DrawImage(ThemePageImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kFullAlpha);
+  DrawImage(ThemePageImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
   DrawTwoHalfButton(DonateButtonImg, DonateButtonWidth, ThemeButtonX, SaveButtonY, SaveThemeTextImg,
-                    SaveThemePressed, false, kFullAlpha);
+                    {.pressed = SaveThemePressed != 0}, kAlphaFull);
   DrawTwoHalfButton(DonateButtonImg, DonateButtonWidth, ThemeButtonX, LoadButtonY, LoadThemeTextImg,
-                    LoadThemePressed || ChooserLaunched, false, kFullAlpha);
+                    {.pressed = LoadThemePressed || ChooserLaunched}, kAlphaFull);
 }
 
 void RenderThemePopupStart(const WCHAR* secondLine) {
@@ -206,9 +212,9 @@ void DrawThemePopup() {
   }
   if (type == 1 || type == 3)
     DrawTwoHalfButton(PopupButtonImg, PopupButtonHalf, ThemePopupButtonX, ThemePopupButtonY, PopupCancelImg,
-                      PopupButtonPressed || SaveAbort, true, alpha);
+                      {.pressed = PopupButtonPressed || SaveAbort, .captionOnTop = true}, alpha);
   if (type != 0) {
-    ThemePopupAlpha = (BYTE)std::min(ThemePopupAlpha + 6, kFullAlpha);
+    ThemePopupAlpha = (BYTE)std::min(ThemePopupAlpha + 6, kAlphaFull);
   } else if (ThemePopupAlpha < 8) {
     ThemePopupAlpha = 0;
     UnloadSurface(PopupLine3Img, 1);

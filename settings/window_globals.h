@@ -24,7 +24,6 @@ enum : int { BottomBack = 0, BottomSave = 1, BottomDefault = 2, BottomExit = 3, 
 constexpr int kAboutPage = 12;
 constexpr int kThemePage = 9;
 constexpr BYTE kNoRow = 255;
-constexpr int kFullAlpha = 32;
 
 // ---- process-wide objects, in construction order ------------------------------------------
 // The scaled text and spacing sizes (SizeHairline1 is settings_globals.h's).

@@ -71,15 +71,22 @@ uint8_t* PixelAt(Bitmap* b, int x, int y) {
   return b->bits.data() + size_t(b->stride) * row + size_t(x) * (b->bpp / 8);
 }
 
-Bitmap* NewBitmap(int w, int h, int bpp, bool rgb565, bool bottomUp) {
+// How a bitmap's pixels are laid out beside their depth: 5-6-5 or 5-5-5 at 16 bits, and
+// whether the rows run from the bottom up (a DIB with a positive height).
+struct PixelLayout {
+  bool rgb565 = false;
+  bool bottomUp = false;
+};
+
+Bitmap* NewBitmap(int w, int h, int bpp, PixelLayout layout) {
   if (w <= 0 || h <= 0 || (bpp != 16 && bpp != 24 && bpp != 32)) return nullptr;
   if (uint64_t(w) * uint64_t(h) > 4096ull * 4096ull) return nullptr;
   Bitmap* b = new Bitmap();
   b->width = w;
   b->height = h;
   b->bpp = bpp;
-  b->rgb565 = rgb565;
-  b->bottomUp = bottomUp;
+  b->rgb565 = layout.rgb565;
+  b->bottomUp = layout.bottomUp;
   b->stride = long(((uint64_t(w) * bpp + 31) / 32) * 4);
   b->bits.assign(size_t(b->stride) * h, 0);
   return b;
@@ -177,7 +184,7 @@ BOOL DeleteDC(HDC hdc) {
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   if (planes != 1) return nullptr;
   std::lock_guard<std::recursive_mutex> held(Lock());
-  Bitmap* b = NewBitmap(width, height, int(bitsPerPixel), true, false);
+  Bitmap* b = NewBitmap(width, height, int(bitsPerPixel), {.rgb565 = true});
   if (!b) return nullptr;
   if (bits) {
     // Device bitmap rows are word aligned, ours are padded to four bytes.
@@ -209,7 +216,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
   if (height > 0x7FFFFFFF) return nullptr;
   std::lock_guard<std::recursive_mutex> held(Lock());
-  Bitmap* b = NewBitmap(h.biWidth, int(height), h.biBitCount, rgb565, h.biHeight > 0);
+  Bitmap* b = NewBitmap(h.biWidth, int(height), h.biBitCount, {.rgb565 = rgb565, .bottomUp = h.biHeight > 0});
   if (!b) return nullptr;
   if (bits) *bits = b->bits.data();
   return Register(b);

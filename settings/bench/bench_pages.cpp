@@ -104,11 +104,11 @@ void BM_MenuSlideFrame(benchmark::State& state) {
   for (auto _ : state) {
     BeginDraw(Display);
     ScrollOffset = 0;
-    DrawOptionPage(0, kFullAlpha);
+    DrawOptionPage(0, kAlphaFull);
     ScrollOffset = MenuScrollOffset;
     DrawMainMenu(-frame * step, 30 - 6 * frame);
     DrawMarquee();
-    DrawBottomBar(0, kFullAlpha);
+    DrawBottomBar(0, kAlphaFull);
     EndDraw(Display);
     Flip(Display);
     frame = (frame + 1) % 5;
@@ -126,7 +126,7 @@ void BM_FullFrameCopy(benchmark::State& state) {
   CreateBlank(picture, Display, kW, kH, 0x5A, 0, 0);
   for (auto _ : state) {
     BeginDraw(Display);
-    DrawImage(picture, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kFullAlpha);
+    DrawImage(picture, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
     EndDraw(Display);
     Flip(Display);
     benchmark::DoNotOptimize(g_frame.data());
