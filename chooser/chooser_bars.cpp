@@ -49,8 +49,8 @@ void DrawChooserStatusBar() {
   if (!BarsWanted && StatusFade == 0) return;
   const int W = sysWidth;
   SelectBrush(Display, &StatusBrush);
-  FillRectangle(Display, 0, 0, W, StatusBarH, 32, Display.orientation, 0);
-  DrawLine(Display, 0, StatusBarH, W, StatusBarH, Display.orientation, MakeColor(Display, 170, 170, 170), 32);
+  FillRectangle(Display, 0, 0, W, StatusBarH, kAlphaFull, Display.orientation, 0);
+  DrawLine(Display, 0, StatusBarH, W, StatusBarH, Display.orientation, MakeColor(Display, 170, 170, 170), kAlphaFull);
   const int batteryX = W - S(21);
   DrawImage(SystemImg, Display, batteryX, 0, S(kSprites[0].w), 0, 0, 0, RopColorKey, 29);
 
@@ -61,7 +61,7 @@ void DrawChooserStatusBar() {
   } else {
     if (CellularLevel > 0)
       DrawImage(ConIconImg, Display, iconX, (StatusBarH - ConIconImg.height) / 2, ConIconW, 0,
-                ((CellularLevel > 7 ? 7 : CellularLevel) - 1) * ConIconW, 0, RopColorKey, 32);
+                ((CellularLevel > 7 ? 7 : CellularLevel) - 1) * ConIconW, 0, RopColorKey, kAlphaFull);
     else
       DrawSprite(StatusIcons[4], iconX);
     SelectBrush(Display, &SelectionBrush);
@@ -74,8 +74,8 @@ void DrawChooserStatusBar() {
   const int level = BatteryPercent <= 100 ? BatteryLevelLength(BatteryPercent) : 0;
   if (level > 0)
     DrawImage(SystemImg, Display, W - S(19), S(4), S(level), S(8), S(kLevelStripX), BatteryPercent > 20 ? 0 : S(8),
-              RopColorKey, 32);
-  if (BatteryState) DrawSkin(ChargeImg, W - S(17), S(4), ChargeW, BatteryState == 2 ? ChargeW : 0, 32);
+              RopColorKey, kAlphaFull);
+  if (BatteryState) DrawSkin(ChargeImg, W - S(17), S(4), ChargeW, BatteryState == 2 ? ChargeW : 0, kAlphaFull);
 
   int x = batteryX;
   for (int i = 0; i < 4; i++) {
@@ -181,8 +181,8 @@ static void DrawMenu(int bandAlpha) {
   for (int i = 0; i <= rows; i++) {
     const RECT r = MenuRowRect(MenuTop, i, rows);
     const bool pressed = i < rows ? PressedItem == PressMenuRow && PressedIndex == i : PressedItem == PressMenuCancel;
-    DrawSkin(MenuRowImg, r.left, r.top, MenuRowW, pressed ? MenuRowW : 0, 32);
-    DrawCentred(i < rows ? MenuCaptionImg[i] : CancelImg, r, 32);
+    DrawSkin(MenuRowImg, r.left, r.top, MenuRowW, pressed ? MenuRowW : 0, kAlphaFull);
+    DrawCentred(i < rows ? MenuCaptionImg[i] : CancelImg, r, kAlphaFull);
   }
   if (MenuOpen) {
     const int open = MenuOpenTop(rows);
@@ -204,8 +204,8 @@ static void DrawPanel(int buttons) {
   const Surface* captions2[2] = {&OkImg, &CancelImg};
   for (int i = 0; i < buttons; i++) {
     const RECT r = ConfirmButtonRect(i, buttons);
-    DrawSkin(ButtonImg, r.left, r.top, ButtonW, PressedItem == items[i] ? ButtonW : 0, 32);
-    DrawCentred(buttons == 3 ? *captions3[i] : *captions2[i], r, 32);
+    DrawSkin(ButtonImg, r.left, r.top, ButtonW, PressedItem == items[i] ? ButtonW : 0, kAlphaFull);
+    DrawCentred(buttons == 3 ? *captions3[i] : *captions2[i], r, kAlphaFull);
   }
   const int titleW = ConfirmTitleImg.width + QuestionImg.width, x = (W - titleW) / 2;
   DrawImage(ConfirmTitleImg, Display, x, Layout.confirmTitleY, RopColorKey, kAlphaFull);
@@ -248,7 +248,7 @@ void DrawCommandBar() {
   const bool panel = PopupState != PopupNone && !menuShown;
   if (!BarsShown && BarFade == 0 && !menuShown && !panel) return;
   // A menu or a panel is shown in full whatever the bars' fade.
-  const int fade = menuShown || panel ? 32 : BarFade;
+  const int fade = menuShown || panel ? kAlphaFull : BarFade;
   const int bandAlpha = fade < 28 ? fade : 28;
   if (menuShown)
     DrawMenu(bandAlpha);
@@ -260,7 +260,7 @@ void DrawCommandBar() {
     DrawBars(bandAlpha, fade);
   DrawPathCaption(fade);
   if (BarsShown)
-    BarFade = BarFade + 8 > 32 ? 32 : BarFade + 8;
+    BarFade = BarFade + 8 > kAlphaFull ? kAlphaFull : BarFade + 8;
   else
     BarFade = BarFade < 8 ? 0 : BarFade - 8;
 }

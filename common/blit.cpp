@@ -38,13 +38,13 @@ void WithRop(bool hasAlpha, DWORD rop, uint32_t g, uint16_t key, unsigned s, uin
   blit::WithFormat(s, m, [&](auto fmt) {
     using Fmt = decltype(fmt);
     // The field forms are exact for alphas up to 32 (blit_kernels.h).
-    const bool fields = blit::kHasFields<Fmt> && g <= 32;
+    const bool fields = blit::kHasFields<Fmt> && g <= kAlphaFull;
     if (hasAlpha) {
       if (g == 0) return;  // every per-pixel alpha is then 0
       const bool keyed = rop == RopPixelAlpha;
       if constexpr (blit::kHasFields<Fmt>) {
         if (fields) {
-          if (g == 32)
+          if (g == kAlphaFull)
             keyed ? f(blit::PixelAlphaF<Fmt, true, true>(key, g, fmt)) : f(blit::PixelAlphaF<Fmt, false, true>(key, g, fmt));
           else
             keyed ? f(blit::PixelAlphaF<Fmt, true, false>(key, g, fmt))
@@ -58,7 +58,7 @@ void WithRop(bool hasAlpha, DWORD rop, uint32_t g, uint16_t key, unsigned s, uin
     switch (rop) {
       case RopBlend:
       case RopColorKey:
-        if (g == 32)
+        if (g == kAlphaFull)
           rop == RopBlend ? f(blit::Copy{}) : f(blit::KeyCopy{key});
         else if (g != 0)
           BlendOp<Fmt>({.keyed = rop == RopColorKey, .fields = fields}, key, g, fmt, f);
@@ -78,10 +78,10 @@ void WithConstAlpha(uint32_t a, bool keyed, uint16_t key, unsigned s, uint32_t m
   if (a == 0) return;
   blit::WithFormat(s, m, [&](auto fmt) {
     using Fmt = decltype(fmt);
-    if (a == 32)
+    if (a == kAlphaFull)
       keyed ? f(blit::KeyCopy{key}) : f(blit::Copy{});
     else
-      BlendOp<Fmt>({.keyed = keyed, .fields = blit::kHasFields<Fmt> && a <= 32}, key, a, fmt, f);
+      BlendOp<Fmt>({.keyed = keyed, .fields = blit::kHasFields<Fmt> && a <= kAlphaFull}, key, a, fmt, f);
   });
 }
 
@@ -200,7 +200,7 @@ int DrawFullScreen(const Surface& surface, DisplayEngine& display, int alpha) {
     return 1;
   }
   const uint32_t a = (uint32_t)(alpha & 0xFF);
-  if (a == 32) {
+  if (a == kAlphaFull) {
     memcpy(display.backBuffer, surface.pixels, std::min(surface.pixelBytes, display.backBytes));
     return 1;
   }
@@ -249,9 +249,9 @@ int DrawOnSurface(Surface& dst, DisplayEngine& display, const Surface& src, int 
       const uint8_t* sa = src.alpha + si;
       uint8_t* da = dst.alpha + di;
       for (int c = 0; c < cols; c++) {
-        const uint32_t b = g == 32 ? sa[c] : (sa[c] * g) >> 5;
+        const uint32_t b = g == kAlphaFull ? sa[c] : (sa[c] * g) >> 5;
         if (b == 0) continue;
-        d[c] = b == 32 ? p[c] : BlendPixel(d[c], p[c], b, s, m);
+        d[c] = b == kAlphaFull ? p[c] : BlendPixel(d[c], p[c], b, s, m);
         da[c] = (uint8_t)b;
       }
     } else if (dstAlpha) {
@@ -259,7 +259,7 @@ int DrawOnSurface(Surface& dst, DisplayEngine& display, const Surface& src, int 
       uint8_t* da = dst.alpha + di;
       for (int c = 0; c < cols; c++) {
         if (p[c] == key) continue;
-        d[c] = g == 32 ? p[c] : BlendPixel(d[c], p[c], g, s, m);
+        d[c] = g == kAlphaFull ? p[c] : BlendPixel(d[c], p[c], g, s, m);
         da[c] = (uint8_t)g;
       }
     } else {

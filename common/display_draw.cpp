@@ -7,7 +7,7 @@
 namespace {
 
 void PaintRun(uint16_t* p, ptrdiff_t step, int n, uint16_t colour, uint32_t a, const DisplayEngine& d) {
-  if (a == 32) {
+  if (a == kAlphaFull) {
     for (int i = 0; i < n; i++) p[i * step] = colour;
   } else {
     for (int i = 0; i < n; i++) p[i * step] = BlendPixel(p[i * step], colour, a, d.spreadShift, d.spreadMask);

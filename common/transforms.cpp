@@ -168,7 +168,7 @@ int BoxBlur(Surface& dst, DisplayEngine& display, const Surface& src, int size) 
         for (int yy = y - g; yy <= y + g; yy++)
           for (int xx = x - g; xx <= x + g; xx++) a += src.alpha[(size_t)yy * w + xx];
         a /= div;
-        dst.alpha[(size_t)y * w + x] = (uint8_t)(a > 32 ? 32 : a);
+        dst.alpha[(size_t)y * w + x] = (uint8_t)(a > kAlphaFull ? kAlphaFull : a);
       }
   } else {
     DropAlpha(dst);
@@ -198,15 +198,15 @@ int HorizontalFade(Surface& surface, int x, int width) {
   memset(surface.alpha, 0, (size_t)w * surface.height);
   // Below three columns a third would be 0 wide and 32 / 0 undefined.
   if (width < 3) return 0;
-  const int t = width / 3, d = 32 / t;
+  const int t = width / 3, d = kAlphaFull / t;
   auto column = [&](int c, int value) {
     if (c < 0 || c >= w) return;
     for (int y = 0; y < surface.height; y++) surface.alpha[(size_t)y * w + c] = (uint8_t)value;
   };
   for (int k = 0; k < t; k++) column(x + k, d * (k + 1));
   if (x + t >= w) return 1;
-  for (int k = 0; k < t; k++) column(x + t + k, 32);
+  for (int k = 0; k < t; k++) column(x + t + k, kAlphaFull);
   if (x + 2 * t >= w) return 1;
-  for (int k = 0; k < t; k++) column(x + 2 * t + k, 32 - d * (k + 1));
+  for (int k = 0; k < t; k++) column(x + 2 * t + k, kAlphaFull - d * (k + 1));
   return 1;
 }

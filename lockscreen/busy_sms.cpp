@@ -53,7 +53,7 @@ bool LoadPtGfx(BYTE state) {
                 .background = ShadowColour,
                 .shadow = TextShadowFlags[0],
                 .shadowOffset = TextShadowFlags[1]});
-    DrawOnSurface(BoxImg, Display, ScratchImg, S(10), S(10), 0, 0, 0, 0, RopColorKey, 32);
+    DrawOnSurface(BoxImg, Display, ScratchImg, S(10), S(10), 0, 0, 0, 0, RopColorKey, kAlphaFull);
     UnloadSurface(ScratchImg, 1);
   }
   PopupX = (sysWidth - BoxImg.width) / 2;
@@ -67,7 +67,7 @@ bool LoadPtGfx(BYTE state) {
     ResumeDisplay(Display);
     WakeScreenTimer(0);
     SetFocus(LockWnd);
-    PopupAlpha = 32;
+    PopupAlpha = kAlphaFull;
   } else {
     PopupAlpha = 2;
   }
@@ -131,11 +131,11 @@ static int CancelButtonX() { return SendButtonX() + ButtonFrameW + PtButtonGap; 
 static void DrawPtButton(int x, int y, const Surface& caption, bool pressed, int c) {
   const int cx = x + (ButtonFrameW - caption.width) / 2, cy = y + (ButtonImg.height - caption.height) / 2;
   if (pressed) {
-    DrawImage(caption, Display, cx, cy, 0, 0, 0, 0, RopColorKey, c);
+    DrawImage(caption, Display, cx, cy, RopColorKey, c);
     DrawImage(ButtonImg, Display, x, y, ButtonFrameW, 0, ButtonFrameW, 0, RopBlend, c);
   } else {
     DrawImage(ButtonImg, Display, x, y, ButtonFrameW, 0, 0, 0, RopBlend, c);
-    DrawImage(caption, Display, cx, cy, 0, 0, 0, 0, RopColorKey, c);
+    DrawImage(caption, Display, cx, cy, RopColorKey, c);
   }
 }
 

@@ -290,7 +290,7 @@ void HangUpEC() {
 // ---- drawing ----------------------------------------------------------------------------------------
 
 static void DrawCentredOn(const Surface& image, int x, int y, int w, int h, int alpha) {
-  DrawImage(image, Display, x + (w - image.width) / 2, y + (h - image.height) / 2, 0, 0, 0, 0, RopColorKey, alpha);
+  DrawImage(image, Display, x + (w - image.width) / 2, y + (h - image.height) / 2, RopColorKey, alpha);
 }
 
 // A button frame with its caption: the pressed one draws the caption first, then frame 1.
@@ -310,8 +310,8 @@ void DrawEmergencyPad(int x0, int dx, int a) {
   int y = TopBarHeight + PadGap;
   const int titleW = PadTitleImg.width, statusW = PadStatusImg.width;
   const int tx = x0 + dx + (sysWidth - titleW - statusW) / 2;
-  DrawImage(PadTitleImg, Display, tx, y, 0, 0, 0, 0, RopColorKey, a);
-  if (statusW > 0) DrawImage(PadStatusImg, Display, tx + titleW, y, 0, 0, 0, 0, RopColorKey, a);
+  DrawImage(PadTitleImg, Display, tx, y, RopColorKey, a);
+  if (statusW > 0) DrawImage(PadStatusImg, Display, tx + titleW, y, RopColorKey, a);
 
   const Surface& back = GlyphSlots[kPadKeyBack];
   const int bx = dx + sysWidth - back.width;
@@ -319,10 +319,10 @@ void DrawEmergencyPad(int x0, int dx, int a) {
   const int n = std::min<int>(ECNumberAlpha, a);
   if (PictureImg.width > 0) {
     const int backY = y - back.height - back.height / 2;
-    DrawImage(back, Display, bx, backY, 0, 0, 0, 0, RopColorKey, n);
+    DrawImage(back, Display, bx, backY, RopColorKey, n);
     if (BackwardPressed) DrawCentredOn(PPressedImg, bx, backY, back.width, back.height, n);
-    if (ECNumberAlpha < 32) ECNumberAlpha = (BYTE)std::min(32, ECNumberAlpha + 8);
-    DrawImage(PictureImg, Display, bx - PictureImg.width, y - PictureImg.height, 0, 0, 0, 0, RopColorKey, n);
+    if (ECNumberAlpha < kAlphaFull) ECNumberAlpha = (BYTE)std::min(kAlphaFull, ECNumberAlpha + 8);
+    DrawImage(PictureImg, Display, bx - PictureImg.width, y - PictureImg.height, RopColorKey, n);
   }
 
   const int kw = PwKeyImg.width, kh = PwKeyImg.height;
@@ -330,7 +330,7 @@ void DrawEmergencyPad(int x0, int dx, int a) {
   for (int i = 0; i < kPadKeyCount; i++) {
     const int kxi = kx + (i % 3) * kw;
     const int kyi = PadKeyY - (i / 3) * kh;
-    DrawImage(PwKeyImg, Display, kxi, kyi, 0, 0, 0, 0, RopBlend, std::min(a, 20));
+    DrawImage(PwKeyImg, Display, kxi, kyi, RopBlend, std::min(a, 20));
     DrawCentredOn(GlyphSlots[PadKeyValues[i]], kxi, kyi, kw, kh, a);
     if (PadKeyDown[i]) {
       Brush* previous = SelectBrush(Display, &BlueBrush);
@@ -349,5 +349,5 @@ void DrawEmergencyPad(int x0, int dx, int a) {
   } else {
     DrawPadButton(BoxImg, BoxFrameW, 0, SliderTrackX, ButtonTextImg, BoxPressed || ECHangUpSent, b);
   }
-  if (ECButtonAlpha < 32) ECButtonAlpha = (BYTE)std::min(32, ECButtonAlpha + 4);
+  if (ECButtonAlpha < kAlphaFull) ECButtonAlpha = (BYTE)std::min(kAlphaFull, ECButtonAlpha + 4);
 }

@@ -120,8 +120,8 @@ void UpdateMusicAlbum() {
     int y = std::max(0, BottomCurtainY - WallpaperImg.height);
     BeginDraw(Display);
     ClearScreen(Display, 0);
-    DrawImage(WallpaperImg, Display, x, y, 0, 0, 0, 0, SRCCOPY, 32);
-    DrawImage(reflection, Display, x, y + WallpaperImg.height, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImage(WallpaperImg, Display, x, y, SRCCOPY, kAlphaFull);
+    DrawImage(reflection, Display, x, y + WallpaperImg.height, SRCCOPY, kAlphaFull);
     LoadSurface(WallpaperImg, Display, nullptr, 0, 0, 0, 0);
     EndDraw(Display);
     AlbumArtShown = 1;
@@ -141,7 +141,7 @@ int MusicBarButtonX() {
 static void DrawHeld(BYTE held, const Surface& button, int x, int alpha) {
   if (!held) return;
   DrawImage(PPressedImg, Display, x + (button.width - PPressedImg.width) / 2,
-            MusicButtonsY + (button.height - PPressedImg.height) / 2, 0, 0, 0, 0, RopBlend, alpha);
+            MusicButtonsY + (button.height - PPressedImg.height) / 2, RopBlend, alpha);
 }
 
 void DrawMusicPanel(int alpha) {
@@ -156,19 +156,19 @@ void DrawMusicPanel(int alpha) {
     if (previous) SelectBrush(Display, previous);
   }
   const Surface& play = MuzoStatus ? PPlayImg : PPauseImg;
-  DrawImage(PForwardImg, Display, ForwardX, MusicButtonsY, 0, 0, 0, 0, RopBlend, c);
-  DrawImage(PBackwardImg, Display, BackwardX, MusicButtonsY, 0, 0, 0, 0, RopBlend, c);
-  DrawImage(play, Display, PlayX, MusicButtonsY, 0, 0, 0, 0, RopBlend, c);
+  DrawImage(PForwardImg, Display, ForwardX, MusicButtonsY, RopBlend, c);
+  DrawImage(PBackwardImg, Display, BackwardX, MusicButtonsY, RopBlend, c);
+  DrawImage(play, Display, PlayX, MusicButtonsY, RopBlend, c);
   DrawHeld(PlayPressed, play, PlayX, c);
   DrawHeld(ForwardPressed, PForwardImg, ForwardX, c);
   DrawHeld(BackwardPressed, PBackwardImg, BackwardX, c);
-  DrawImage(PBarOffImg, Display, BarX, MusicBarY, 0, 0, 0, 0, RopColorKey, std::min(c, 20));
+  DrawImage(PBarOffImg, Display, BarX, MusicBarY, RopColorKey, std::min(c, 20));
   int on = std::clamp(MuzoVolume, 0, 100) * PBarOnImg.width / 100;
   if (on > 0) DrawImage(PBarOnImg, Display, BarX, MusicBarY, on, 0, 0, 0, RopColorKey, std::min(c, 30));
   BarButtonX = MusicBarButtonX();
-  DrawImage(PBarButtonImg, Display, BarButtonX, MusicBarButtonY, 0, 0, 0, 0, RopColorKey, c);
+  DrawImage(PBarButtonImg, Display, BarButtonX, MusicBarButtonY, RopColorKey, c);
   if (MusicPanelShown)
-    MusicPanelAlpha = (BYTE)std::min(32, MusicPanelAlpha + 4);
+    MusicPanelAlpha = (BYTE)std::min(kAlphaFull, MusicPanelAlpha + 4);
   else
     MusicPanelAlpha = (BYTE)std::max(0, MusicPanelAlpha - 8);
 }
@@ -184,7 +184,7 @@ void ScrollInfoArea(int dy) {
     DWORD t0 = GetTickCount();
     InfoTopY += dy;
     LayoutInfoArea();
-    DrawScreen(32, 32);
+    DrawScreen(kAlphaFull, kAlphaFull);
     PaceFrame(t0);
   }
 }

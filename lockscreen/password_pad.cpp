@@ -282,7 +282,7 @@ void CheckPassword() {
 void PadFrame(int dx) {
   DWORD t0 = GetTickCount();
   BeginDraw(Display);
-  DrawPadScreen(dx, 32, 32);
+  DrawPadScreen(dx, kAlphaFull, kAlphaFull);
   EndDraw(Display);
   Flip(Display);
   PaceFrame(t0);
@@ -326,7 +326,7 @@ void DrawPadScreen(int dx, int alpha, int backgroundAlpha) {
   DrawStatusIcons();
   DrawTopBarCentre();
   // No credit banner here: it would run across the bottom key row.
-  if (PadLabelAlpha < 32) PadLabelAlpha = (BYTE)std::min(32, PadLabelAlpha + 8);
+  if (PadLabelAlpha < kAlphaFull) PadLabelAlpha = (BYTE)std::min(kAlphaFull, PadLabelAlpha + 8);
 }
 
 static void FillWith(Brush& brush, int x1, int y1, int x2, int y2, int alpha) {
@@ -336,7 +336,7 @@ static void FillWith(Brush& brush, int x1, int y1, int x2, int y2, int alpha) {
 }
 
 static void DrawCentred(const Surface& image, int x, int y, int w, int h, int alpha) {
-  DrawImage(image, Display, x + (w - image.width) / 2, y + (h - image.height) / 2, 0, 0, 0, 0, RopColorKey, alpha);
+  DrawImage(image, Display, x + (w - image.width) / 2, y + (h - image.height) / 2, RopColorKey, alpha);
 }
 
 void DrawPasswordPad(int x0, int dx, int c, int d) {
@@ -350,11 +350,11 @@ void DrawPasswordPad(int x0, int dx, int c, int d) {
   int y = TopBarHeight + PadGap;
   const int boxW = PwBoxImg.width, boxH = PwBoxImg.height;
   const int g = (sysWidth - 4 * boxW) / 7;
-  DrawImage(PadTitleImg, Display, x0 + dx + (sysWidth - PadTitleImg.width) / 2, y, 0, 0, 0, 0, RopColorKey, d);
+  DrawImage(PadTitleImg, Display, x0 + dx + (sysWidth - PadTitleImg.width) / 2, y, RopColorKey, d);
   y += PadGap + PadTitleImg.height;
   int x = x0 + dx + 2 * g;
   for (int i = 0; i < PIN_DIGITS; i++) {
-    DrawImage(PwBoxImg, Display, x, y, 0, 0, 0, 0, RopBlend, c);
+    DrawImage(PwBoxImg, Display, x, y, RopBlend, c);
     if (PasswordEntry[i]) DrawCentred(GlyphSlots[12], x, y, boxW, boxH, d);
     x += boxW + g;
   }
@@ -365,7 +365,7 @@ void DrawPasswordPad(int x0, int dx, int c, int d) {
   for (int i = 0; i < kPadKeyCount; i++) {
     const int kxi = kx + (i % 3) * kw;
     const int kyi = PadKeyY - (i / 3) * kh;
-    DrawImage(PwKeyImg, Display, kxi, kyi, 0, 0, 0, 0, RopBlend, std::min(c, 20));
+    DrawImage(PwKeyImg, Display, kxi, kyi, RopBlend, std::min(c, 20));
     if (d) DrawCentred(GlyphSlots[PadKeyValues[i]], kxi, kyi, kw, kh, d);
     if (PadKeyDown[i]) FillWith(BlueBrush, kxi, kyi, kxi + kw, kyi + kh, 16);
   }

@@ -100,8 +100,8 @@ void AnimateShutDown(bool fade, int direction) {
     DWORD t0 = GetTickCount();
     for (int i = 0; i < 4; i++) *top[i] += direction * topStep[i];
     for (int i = 0; i < 2; i++) *bottom[i] -= direction * bottomStep[i];
-    const int widget = direction > 0 ? f * (32 / 6) : (6 - f) * (32 / 6);
-    DrawScreen(widget, fade ? widget : 32);
+    const int widget = direction > 0 ? f * (kAlphaFull / 6) : (6 - f) * (kAlphaFull / 6);
+    DrawScreen(widget, fade ? widget : kAlphaFull);
     DWORD spent = GetTickCount() - t0;
     if (spent < 60) Sleep(60 - spent);
   }
@@ -109,34 +109,32 @@ void AnimateShutDown(bool fade, int direction) {
   for (int i = 0; i < 4; i++) *top[i] = savedTop[i];
   for (int i = 0; i < 2; i++) *bottom[i] = savedBottom[i];
   TopBarHeight = S(16);
-  if (direction > 0) DrawScreen(32, 32);
+  if (direction > 0) DrawScreen(kAlphaFull, kAlphaFull);
   Slider.SliderDone = 0;
   if (wasSuspended) SuspendDisplay(Display);
 }
 
 void DrawShutDown(int a) {
-  DrawFullScreen(WallpaperImg, Display, 32);
-  DrawTopBar(32);
+  DrawFullScreen(WallpaperImg, Display, kAlphaFull);
+  DrawTopBar(kAlphaFull);
   DrawStatusIcons();
   DrawBanner();
-  DrawImage(SmallTimeImg, Display, (sysWidth - SmallTimeImg.width) / 2, 1, 0, 0, 0, 0, RopColorKey, 32);
+  DrawImage(SmallTimeImg, Display, (sysWidth - SmallTimeImg.width) / 2, 1, RopColorKey, kAlphaFull);
   if (TopCurtain) DrawBand(BottomCurtainImg, Display, 0, TopBarHeight, sysWidth, S(60), RopBlend, CurtainAlpha);
-  DrawImage(SliderTrackImg, Display, SliderTrackX, SliderY, 0, 0, 0, 0, RopColorKey, 15);
+  DrawImage(SliderTrackImg, Display, SliderTrackX, SliderY, RopColorKey, 15);
   if (HighlightPos != kHighlightOff) {
-    DrawImage(SliderTextImg, Display, SliderTextX, SliderTextY, 0, 0, 0, 0, RopColorKey,
-              std::min<int>(SliderTextAlpha, 20));
+    DrawImage(SliderTextImg, Display, SliderTextX, SliderTextY, RopColorKey, std::min<int>(SliderTextAlpha, 20));
     const int frame = HighlightPos / kHighlightStep;
     if (!Slider.SliderGrabbed && frame >= 0 && frame < 30)
-      DrawImage(SliderTextFrames[frame], Display, SliderTextX, SliderTextY, 0, 0, 0, 0, RopPixelAlpha,
-                SliderTextAlpha);
+      DrawImage(SliderTextFrames[frame], Display, SliderTextX, SliderTextY, RopPixelAlpha, SliderTextAlpha);
   }
   UpdateSliderTextAlpha();
-  DrawImage(ArrowsImg, Display, Slider.KnobX, KnobY, 0, 0, 0, 0, RopColorKey, a);
+  DrawImage(ArrowsImg, Display, Slider.KnobX, KnobY, RopColorKey, a);
   if (BottomCurtain) DrawBand(BottomCurtainImg, Display, 0, BottomCurtainY, sysWidth, 0, RopBlend, CurtainAlpha);
   const int bh = ActionButtonImg.height;
   DrawImage(ActionButtonImg, Display, SliderTrackX, PowerButtonY, PowerButtonW, 0, 0, 0, RopColorKey, a);
   DrawImage(ActionTextImg, Display, SliderTrackX + (PowerButtonW - ActionTextImg.width) / 2,
-            PowerButtonY + (bh - ActionTextImg.height) / 2, 0, 0, 0, 0, RopColorKey, a);
+            PowerButtonY + (bh - ActionTextImg.height) / 2, RopColorKey, a);
   if (BoxPressed)
     DrawImage(ActionButtonImg, Display, SliderTrackX, PowerButtonY, PowerButtonW, 0, PowerButtonW, 0, RopColorKey, a);
   if (!Slider.SliderDone) AnimateTick();

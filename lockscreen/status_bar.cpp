@@ -54,9 +54,9 @@ static void DrawSignalBars() {
 }
 
 void DrawStatusIcons() {
-  DrawImage(OperatorImg, Display, OperatorX, (S(16) - OperatorImg.height) / 2, 0, 0, 0, 0, RopColorKey, 32);
+  DrawImage(OperatorImg, Display, OperatorX, (S(16) - OperatorImg.height) / 2, RopColorKey, kAlphaFull);
   const int dataX = OperatorX + OperatorImg.width + ScaleUnit;
-  const int pulse = std::min<int>(SyncPulse, 32);
+  const int pulse = std::min<int>(SyncPulse, kAlphaFull);
   if (OperatorX == ScaleUnit) {
     if (StatusIcons[4]) DrawSystemIcon(StatusIcons[4], dataX, 0, pulse);
   } else {
@@ -68,9 +68,9 @@ void DrawStatusIcons() {
     DrawSignalBars();
   }
   if (BatteryPercent <= 100) {
-    int charge = std::min<int>(ChargePulse, 32);
+    int charge = std::min<int>(ChargePulse, kAlphaFull);
     if (DigitalBattery) {
-      DrawImage(BatteryTextImg, Display, sysWidth - BatteryTextImg.width, S(2), 0, 0, 0, 0, RopColorKey, charge);
+      DrawImage(BatteryTextImg, Display, sysWidth - BatteryTextImg.width, S(2), RopColorKey, charge);
     } else {
       SelectBrush(Display, &BatteryBrush);
       FillRectangle(Display, BatteryBarX, S(5), BatteryBarX + BatteryBarWidth(BatteryPercent), S(11), charge,
@@ -88,8 +88,8 @@ void DrawStatusIcons() {
 
 void DrawTopBarCentre() {
   if (Slider.SliderDone)
-    DrawImage(SmallTimeImg, Display, ScreenCentreX - SmallTimeImg.width / 2, (S(16) - SmallTimeImg.height) / 2, 0, 0,
-              0, 0, RopColorKey, 32);
+    DrawImage(SmallTimeImg, Display, ScreenCentreX - SmallTimeImg.width / 2, (S(16) - SmallTimeImg.height) / 2,
+              RopColorKey, kAlphaFull);
   else
     DrawImage(SystemImg, Display, TopCentreIconX, 0, TopIconW, 0, TopIconX, 0, RopColorKey, 29);
 }
@@ -193,7 +193,7 @@ void UpdateBattery(BYTE percent, BYTE acOnline) {
     r = 0;
     g = 230;
     b = 20;
-    ChargePulse = 32;
+    ChargePulse = kAlphaFull;
     if (percent >= 100) ACOnline = 2;
     if (!ChargingView && ShowBattery) {
       if (ShowBattery == 1) LoadBatteryGfx();

@@ -232,7 +232,7 @@ static void MakeVolumeBackground() {
   ResumeDisplay(Display);
   BeginDraw(Display);
   ClearScreen(Display, 0);
-  if (SurfaceHasPixels(ScratchImg)) DrawImage(ScratchImg, Display, 0, 0, 0, 0, 0, 0, RopBlend, 32);
+  if (SurfaceHasPixels(ScratchImg)) DrawImage(ScratchImg, Display, 0, 0, RopBlend, kAlphaFull);
   LoadSurface(WallpaperImg, Display, nullptr, 0, 0, 0, 0);
   EndDraw(Display);
   UnloadSurface(ScratchImg, 1);
@@ -289,15 +289,15 @@ int DrawVolumeBar(int x, int count) {
 }
 
 static void DrawOverlayTop() {
-  DrawFullScreen(WallpaperImg, Display, 32);
+  DrawFullScreen(WallpaperImg, Display, kAlphaFull);
   if (TransparentVC) return;
   DrawTopBar(12);
   DrawStatusIcons();
-  DrawImage(SmallTimeImg, Display, (sysWidth - SmallTimeImg.width) / 2, 1, 0, 0, 0, 0, RopColorKey, 32);
+  DrawImage(SmallTimeImg, Display, (sysWidth - SmallTimeImg.width) / 2, 1, RopColorKey, kAlphaFull);
 }
 
 static void DrawCaptionUnder(const Surface& caption, int barX, int y) {
-  DrawImage(caption, Display, barX + (VcBarImg.width - caption.width) / 2, y, 0, 0, 0, 0, RopColorKey, 29);
+  DrawImage(caption, Display, barX + (VcBarImg.width - caption.width) / 2, y, RopColorKey, 29);
 }
 
 // A toggle of the panel: lit when its mode is on, dimmed while the pen holds it.
@@ -308,8 +308,8 @@ struct ToggleState {
 static void DrawToggleButton(int y, ToggleState state, const Surface& caption) {
   const int w = ButtonW();
   DrawImage(VcButtonImg, Display, VcPanelX, y, w, 0, state.active ? w : 0, 0, RopBlend, 30);
-  DrawImage(caption, Display, (sysWidth - caption.width) / 2, y + (VcButtonImg.height - caption.height) / 2, 0, 0, 0,
-            0, RopColorKey, 32);
+  DrawImage(caption, Display, (sysWidth - caption.width) / 2, y + (VcButtonImg.height - caption.height) / 2,
+            RopColorKey, kAlphaFull);
   if (state.pressed) DrawImage(VcButtonImg, Display, VcPanelX, y, w, 0, 0, 0, RopBlend, 20);
 }
 

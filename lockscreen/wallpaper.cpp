@@ -145,8 +145,8 @@ void LoadStillWallpaper(const WCHAR* path) {
   }
   BeginDraw(Display);
   ClearScreen(Display, 0);
-  DrawImage(WallpaperImg, Display, (sysWidth - WallpaperImg.width) / 2, (sysHeight - WallpaperImg.height) / 2, 0, 0,
-            0, 0, SRCCOPY, 32);
+  DrawImage(WallpaperImg, Display, (sysWidth - WallpaperImg.width) / 2, (sysHeight - WallpaperImg.height) / 2, SRCCOPY,
+            kAlphaFull);
   LoadSurface(WallpaperImg, Display, nullptr, 0, 0, 0, 0);
   EndDraw(Display);
 }

@@ -74,7 +74,7 @@ static void DrawConfirmButton(const RECT& r, int offsetX, const Surface& caption
     DrawImage(ConfirmButtonImg, Display, x, r.top, ConfirmButtonWidth, ConfirmButtonHeight, ConfirmButtonWidth, 0,
               RopColorKey, alpha < 28 ? alpha : 28);
   DrawImage(caption, Display, x + (ConfirmButtonWidth - caption.width) / 2,
-            r.top + (ConfirmButtonHeight - caption.height) / 2, 0, 0, 0, 0, RopColorKey, alpha);
+            r.top + (ConfirmButtonHeight - caption.height) / 2, RopColorKey, alpha);
 }
 
 static void DrawConfirmBar(int offsetX, int alpha) {
@@ -86,8 +86,8 @@ static void DrawConfirmBar(int offsetX, int alpha) {
                                                               : CancelTextImg;
   const int x = offsetX + (ScreenWidth - question.width - ConfirmSuffixImg.width) / 2;
   const int y = VisibleHeight - S(15);
-  DrawImage(question, Display, x, y, 0, 0, 0, 0, RopColorKey, alpha);
-  DrawImage(ConfirmSuffixImg, Display, x + question.width, y, 0, 0, 0, 0, RopColorKey, alpha);
+  DrawImage(question, Display, x, y, RopColorKey, alpha);
+  DrawImage(ConfirmSuffixImg, Display, x + question.width, y, RopColorKey, alpha);
 }
 
 void DrawBottomBar(int offsetX, int alpha) {
@@ -99,11 +99,10 @@ void DrawBottomBar(int offsetX, int alpha) {
   for (int i = 0; i < BottomButtonCount; i++) {
     const RECT& r = BottomButtonRect[i];
     const int x = offsetX + r.left;
-    DrawImage(BottomButtonImage(i), Display, x, r.top, 0, 0, 0, 0, RopColorKey,
-              BottomButtonActive(i) ? alpha : alpha / 4);
+    DrawImage(BottomButtonImage(i), Display, x, r.top, RopColorKey, BottomButtonActive(i) ? alpha : alpha / 4);
     if (BottomPressed[i])
       DrawImage(PPressedImg, Display, x + (r.right - r.left - PPressedImg.width) / 2,
-                r.top + (r.bottom - r.top - PPressedImg.height) / 2, 0, 0, 0, 0, RopColorKey, alpha);
+                r.top + (r.bottom - r.top - PPressedImg.height) / 2, RopColorKey, alpha);
   }
 }
 

@@ -118,7 +118,7 @@ void LoadPwGfx() {
   }
   PwWrong = 0;
 
-  DrawImage(PadImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
+  DrawImage(PadImage, Display, 0, 0, SRCCOPY, kAlphaFull);
   DrawBand(PwBandImg, Display, 0, BandTop(), ScreenWidth, PwBandImg.height, RopBlend, 18);
   SnapshotBackBuffer(PadImage);
 }
@@ -274,16 +274,15 @@ void DrawPwPad(int offsetX) {
     FillRectangle(Display, 0, BandTop(), ScreenWidth, BandTop() + bandH, 16, Display.orientation, 0);
   }
   int y = BandTop() + PwGap;
-  DrawImage(PwPromptImg, Display, offsetX + (ScreenWidth - PwPromptImg.width) / 2, y, 0, 0, 0, 0, RopColorKey,
-            kAlphaFull);
+  DrawImage(PwPromptImg, Display, offsetX + (ScreenWidth - PwPromptImg.width) / 2, y, RopColorKey, kAlphaFull);
   y += 3 * PwGap + PwPromptImg.height;
   const int b = BoxGap();
   int x = offsetX + 2 * b;
   for (int i = 0; i < 4; i++) {
-    DrawImage(PwBoxImg, Display, x, y, 0, 0, 0, 0, RopBlend, kAlphaFull);
+    DrawImage(PwBoxImg, Display, x, y, RopBlend, kAlphaFull);
     if (PwEntry[i])
       DrawImage(PwAsteriskImg, Display, x + (PwBoxImg.width - PwAsteriskImg.width) / 2,
-                y + (PwBoxImg.height - PwAsteriskImg.height) / 2, 0, 0, 0, 0, RopColorKey, kAlphaFull);
+                y + (PwBoxImg.height - PwAsteriskImg.height) / 2, RopColorKey, kAlphaFull);
     x += PwBoxImg.width + b;
   }
   SelectBrush(Display, &BrushDarkBlue);

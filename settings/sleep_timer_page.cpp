@@ -98,7 +98,7 @@ void LoadTimerGfx() {
   DebugLog(u"Timer wheels %d..%d pitch %d start %d,%d %dx%d", WheelTop, WheelBottom, WheelPitch, StartButtonX,
            StartButtonY, StartButtonWidth, StartButtonImg.height);
 
-  DrawImage(TimerPageImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
+  DrawImage(TimerPageImage, Display, 0, 0, SRCCOPY, kAlphaFull);
   SnapshotBackBuffer(TimerPageImage);
 }
 
@@ -150,18 +150,18 @@ void DrawSleepTimerPage() {
   int h, m, r;
   SplitOffset(HourOffset, &h, &r);
   DrawWheel(coverX + DigitWidth, textY + r, h, 24);
-  DrawImage(h < 2 ? HourTextImg : HoursTextImg, Display, coverX + 3 * DigitWidth + S(2), textY, 0, 0, 0, 0,
-            RopColorKey, kAlphaFull);
+  DrawImage(h < 2 ? HourTextImg : HoursTextImg, Display, coverX + 3 * DigitWidth + S(2), textY, RopColorKey,
+            kAlphaFull);
   SplitOffset(MinuteOffset, &m, &r);
   DrawWheel(ScreenWidth / 2 + DigitWidth, textY + r, m, 60);
-  DrawImage(m < 2 ? MinTextImg : MinsTextImg, Display, ScreenWidth / 2 + 3 * DigitWidth + S(2), textY, 0, 0, 0, 0,
-            RopColorKey, kAlphaFull);
-  DrawImage(WheelCoverImg, Display, coverX, CoverY, 0, 0, 0, 0, RopColorKey, kAlphaFull);
+  DrawImage(m < 2 ? MinTextImg : MinsTextImg, Display, ScreenWidth / 2 + 3 * DigitWidth + S(2), textY, RopColorKey,
+            kAlphaFull);
+  DrawImage(WheelCoverImg, Display, coverX, CoverY, RopColorKey, kAlphaFull);
   for (int part = 0; part <= (StartPressed ? 1 : 0); part++)
     DrawImage(StartButtonImg, Display, StartButtonX, StartButtonY, StartButtonWidth, StartButtonImg.height,
               part * StartButtonWidth, 0, RopColorKey, kAlphaFull);
   DrawImage(StartTextImg, Display, StartButtonX + (StartButtonWidth - StartTextImg.width) / 2,
-            StartButtonY + (StartButtonImg.height - StartTextImg.height) / 2, 0, 0, 0, 0, RopColorKey, kAlphaFull);
+            StartButtonY + (StartButtonImg.height - StartTextImg.height) / 2, RopColorKey, kAlphaFull);
 }
 
 static bool IsMinuteSide(int x) { return x > ScreenWidth / 2; }

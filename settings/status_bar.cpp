@@ -50,8 +50,7 @@ void DrawSettingsStatusBar() {
   FillRectangle(Display, 0, 0, ScreenWidth, SizeTitle16, kAlphaFull, Display.orientation, 0);
   DrawLine(Display, 0, SizeTitle16, ScreenWidth, SizeTitle16, Display.orientation, LineGrey, kAlphaFull);
   DrawSystemIcon(0, StatusIconsRight, 0);
-  DrawImage(OperatorImage, Display, OperatorX, (SizeTitle16 - OperatorImage.height) / 2, 0, 0, 0, 0, RopColorKey,
-            kAlphaFull);
+  DrawImage(OperatorImage, Display, OperatorX, (SizeTitle16 - OperatorImage.height) / 2, RopColorKey, kAlphaFull);
   const int afterOperator = OperatorX + OperatorImage.width + SizeHairline1;
   if (OperatorX == SizeHairline1) {
     if (StatusIcons[4]) DrawSystemIcon(StatusIcons[4], afterOperator, 0);
@@ -63,8 +62,8 @@ void DrawSettingsStatusBar() {
       DrawSystemIcon(StatusIcons[4], afterOperator, 0);
     DrawSignalBars();
   }
-  DrawImage(ClockImage, Display, HalfWidth - ClockImage.width / 2, (SizeTitle16 - ClockImage.height) / 2, 0, 0, 0, 0,
-            RopColorKey, kAlphaFull);
+  DrawImage(ClockImage, Display, HalfWidth - ClockImage.width / 2, (SizeTitle16 - ClockImage.height) / 2, RopColorKey,
+            kAlphaFull);
   DrawBattery();
   int x = StatusIconsRight + SizeHairline1;
   for (int i = 0; i < 4; i++) {

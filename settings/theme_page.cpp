@@ -64,7 +64,7 @@ void RenderFailure() {
 }
 
 void DrawCentred(const Surface& image, int y, int alpha) {
-  DrawImage(image, Display, (ScreenWidth - image.width) / 2, y, 0, 0, 0, 0, RopColorKey, alpha);
+  DrawImage(image, Display, (ScreenWidth - image.width) / 2, y, RopColorKey, alpha);
 }
 
 // A button image of two halves side by side: the left (normal) half, the caption
@@ -79,8 +79,8 @@ void DrawTwoHalfButton(const Surface& button, int half, int x, int y, const Surf
   const bool pressed = state.pressed;
   DrawImage(button, Display, x, y, half, button.height, 0, 0, RopColorKey, alpha);
   auto putCaption = [&] {
-    DrawImage(caption, Display, x + (half - caption.width) / 2, y + (button.height - caption.height) / 2, 0, 0, 0, 0,
-              RopColorKey, alpha);
+    DrawImage(caption, Display, x + (half - caption.width) / 2, y + (button.height - caption.height) / 2, RopColorKey,
+              alpha);
   };
   if (state.captionOnTop) {
     if (pressed) DrawImage(button, Display, x, y, half, button.height, half, 0, RopColorKey, alpha);
@@ -168,7 +168,7 @@ void UnloadThemeGfx() {
 }
 
 void DrawThemePage() {
-  DrawImage(ThemePageImage, Display, 0, 0, 0, 0, 0, 0, SRCCOPY, kAlphaFull);
+  DrawImage(ThemePageImage, Display, 0, 0, SRCCOPY, kAlphaFull);
   DrawTwoHalfButton(DonateButtonImg, DonateButtonWidth, ThemeButtonX, SaveButtonY, SaveThemeTextImg,
                     {.pressed = SaveThemePressed != 0}, kAlphaFull);
   DrawTwoHalfButton(DonateButtonImg, DonateButtonWidth, ThemeButtonX, LoadButtonY, LoadThemeTextImg,
@@ -193,8 +193,8 @@ void DrawThemePopup() {
   if (type == 3 && ThemeFailure != FailureShown) RenderFailure();
   const int alpha = ThemePopupAlpha;
   int y = ThemePopupY + S(6);
-  DrawImage(PopupBoxImg, Display, ThemePopupX, ThemePopupY, 0, 0, 0, 0,
-            SurfaceHasAlpha(PopupBoxImg) ? RopPixelAlpha : RopBlend, alpha);
+  DrawImage(PopupBoxImg, Display, ThemePopupX, ThemePopupY, SurfaceHasAlpha(PopupBoxImg) ? RopPixelAlpha : RopBlend,
+            alpha);
   DrawCentred(PopupTitleImg, y, alpha);
   y += PopupTitleImg.height;
   if (PopupLine2Img.width) {
@@ -204,7 +204,7 @@ void DrawThemePopup() {
   if (PopupLine3Img.width) {
     DrawCentred(PopupLine3Img, y, alpha);
   } else {
-    DrawImage(TbarOffImg, Display, ThemeBarX, ThemeBarY, 0, 0, 0, 0, RopColorKey, alpha);
+    DrawImage(TbarOffImg, Display, ThemeBarX, ThemeBarY, RopColorKey, alpha);
     const double progress = ThemeProgress;
     const int on = (int)(progress * TbarOnImg.width / 100.0);
     if (progress != 0.0 && on > 0)
