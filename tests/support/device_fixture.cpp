@@ -1,3 +1,6 @@
+// The test device: making its root, starting and stopping phonesim through posix_spawn,
+// running ctl commands and collecting what the device left (sanitizer reports, bad exits).
+// On the test's thread; changes this process's PHONESIM_ROOT and its platform connection.
 #include "device_fixture.h"
 
 #include <spawn.h>
