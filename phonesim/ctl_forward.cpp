@@ -28,9 +28,11 @@ int ForwardCtlArgs(wire::Op op, int argc, char** argv) {
 }
 
 std::vector<std::string> ReadCtlArgs(wire::Reader& req) {
+  // The dispatcher has checked that every word is there (Field::Words), so the count
+  // cannot promise more than the record holds.
   uint32_t argc = req.u32();
   std::vector<std::string> args;
-  for (uint32_t i = 0; i < argc && i < 16 && !req.failed(); i++) args.push_back(req.str8());
+  for (uint32_t i = 0; i < argc && !req.failed(); i++) args.push_back(req.str8());
   return args;
 }
 

@@ -263,11 +263,9 @@ int RunPim(const std::vector<std::string>& a, std::string& text) {
 }
 
 void OnCtl(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
-  uint32_t argc = req.u32();
-  std::vector<std::string> args;
-  for (uint32_t i = 0; i < argc && i < 32 && !req.failed(); i++) args.push_back(req.str8());
+  std::vector<std::string> args = ReadCtlArgs(req);
   std::string text;
-  int rc = req.failed() ? (text = kUsage, 2) : RunPim(args, text);
+  int rc = RunPim(args, text);
   reply.i32(rc).str8(text);
 }
 

@@ -68,9 +68,7 @@ void OnSet(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
 }
 
 void OnCtl(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
-  uint32_t argc = q.u32();
-  std::vector<std::string> args;
-  for (uint32_t i = 0; i < argc && i < 4 && !q.failed(); i++) args.push_back(q.str8());
+  std::vector<std::string> args = ReadCtlArgs(q);
   Radio& bt = g_radios[2];
   if (args.size() == 1) {
     reply.i32(0).str8(IsOn(bt) ? "on\n" : "off\n");

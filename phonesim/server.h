@@ -117,7 +117,7 @@ typedef int (*CtlVerb)(int argc, char** argv);
 int RunCtlOnDevice(wire::Op op, const wire::Writer& req, const char* verb);
 // The same with the verb's whole command line as the request (u32 count, then each word).
 int ForwardCtlArgs(wire::Op op, int argc, char** argv);
-// The daemon's side of ForwardCtlArgs: the words (at most 16).
+// The daemon's side of ForwardCtlArgs: every word of a Field::Words request.
 std::vector<std::string> ReadCtlArgs(wire::Reader& req);
 // Starts a program of the device from a ctl verb (as `ctl run` does); its pid, or 0 after
 // printing why not.

@@ -69,9 +69,7 @@ void OnWatch(Client& from, uint32_t, wire::Reader& req, wire::Writer& reply) {
 }
 
 void OnCtl(Client&, uint32_t, wire::Reader& req, wire::Writer& reply) {
-  uint32_t argc = req.u32();
-  std::vector<std::string> a;
-  for (uint32_t i = 0; i < argc && i < 8 && !req.failed(); i++) a.push_back(req.str8());
+  std::vector<std::string> a = ReadCtlArgs(req);
   auto fail = [&](const std::string& text) { reply.i32(2).str8(text + "\n"); };
   if (a.size() >= 3 && (a[1] == "add" || a[1] == "del")) {
     char* end = nullptr;

@@ -590,9 +590,7 @@ void RunPending() {
 }
 
 void OnCallCtl(Client& from, uint32_t id, wire::Reader& req, wire::Writer& reply) {
-  uint32_t argc = req.u32();
-  std::vector<std::string> args;
-  for (uint32_t i = 0; i < argc && i < 16 && !req.failed(); i++) args.push_back(req.str8());
+  std::vector<std::string> args = ReadCtlArgs(req);
   if (NeedsPhoneApp(args) && (StartPhoneApp() || !g.pending.empty())) {
     g.pending.push_back(Pending{&from, id, args, std::chrono::steady_clock::now()});
     DeferReply(from);

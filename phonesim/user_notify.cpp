@@ -114,9 +114,7 @@ void OnClear(Client& from, uint32_t, wire::Reader& q, wire::Writer& reply) {
 }
 
 void OnCtl(Client&, uint32_t, wire::Reader& q, wire::Writer& reply) {
-  uint32_t argc = q.u32();
-  std::vector<std::string> args;
-  for (uint32_t i = 0; i < argc && !q.failed() && i < 8; i++) args.push_back(q.str8());
+  std::vector<std::string> args = ReadCtlArgs(q);
   if (args.size() != 2 || args[1] != "list") {
     reply.i32(2).str8("usage: notify list\n");
     return;
