@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_screen.h"
 #include "chooser_globals.h"
 #include "list_sort.h"
 #include "media_list.h"
@@ -55,14 +56,7 @@ Tree& TheTree() {
 }
 
 void OpenScreen() {
-  static bool open = false;
-  if (open) return;
-  open = true;
-  InitDisplayForTests(Display, 480, 800, 1, 0, nullptr);
-  sysWidth = 480;
-  sysHeight = 800;
-  CaptionFontH = ScaleForDisplay(15);
-  RowsInView = 800 / MediaRowH - 2;
+  if (OpenBenchScreen()) RowsInView = 800 / MediaRowH - 2;
 }
 
 int Walk(const std::u16string& folder) {
@@ -83,7 +77,12 @@ int Walk(const std::u16string& folder) {
 void BM_PlainFindWalk(benchmark::State& state) {
   TheTree();
   int found = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(found = Walk(u"\\Media"));
+  // The count is taken outside DoNotOptimize's argument: built with GCC 12 and the
+  // sanitizers, an assignment inside it was lost (the walk read as 0 files).
+  for (auto _ : state) {
+    found = Walk(u"\\Media");
+    benchmark::DoNotOptimize(found);
+  }
   if (found != kFolders * kFilesPerFolder) state.SkipWithError("the walk missed files");
   state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../platform/tests/image_fixtures.h"
+#include "bench_screen.h"
 #include "chooser_frame.h"
 #include "chooser_globals.h"
 #include "chooser_layout.h"
@@ -85,13 +86,7 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 }
 
 void OpenChooser() {
-  static bool open = false;
-  if (open) return;
-  open = true;
-  InitDisplayForTests(Display, 480, 800, 1, 0, nullptr);
-  sysWidth = 480;
-  sysHeight = 800;
-  CaptionFontH = ScaleForDisplay(15);
+  if (!OpenBenchScreen()) return;
   LayoutGrid();
   StartThumbnailWorker();
 }
