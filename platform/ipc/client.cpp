@@ -1,12 +1,14 @@
 // The program's one connection to its device's daemon: made on first use, shared by
-// every thread. Whoever holds the read lock reads the socket and hands each record to its
-// place: a reply to the thread waiting for it, an unsolicited record to its push handler.
-// A thread waiting in Call reads for itself when nobody else is reading, so its reply
-// needs no second thread to wake it; otherwise, and whenever no call is waiting, the
-// reader thread reads.
+// every thread. One thread at a time holds the reading role, reads the socket and hands
+// each record to its place: a reply to the thread waiting for it, an unsolicited record to
+// its push handler. A thread that waits (in Call, or in any kernel wait through
+// WaitOnDevice) takes the role when nobody holds it, so what it waits for needs no second
+// thread to wake it; the reader thread reads only once the role has stayed free a moment,
+// and gives it back as soon as a waiting thread asks.
 #include "ipc/client.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <sys/un.h>
@@ -41,7 +43,18 @@ struct Conn {
   std::mutex writeMu;
   std::mutex pendMu;  // guards pending; taken after ce::WaitLock, never before it
   std::map<uint32_t, Pending> pending;
-  std::mutex readMu;  // held by the one thread reading the socket; guards `in`
+  // The reading role: true while one thread reads the socket; that thread owns `in`.
+  std::atomic<bool> reading{false};
+  // Threads asleep in a wait that would read if they could: a thread that gives the role
+  // up wakes them; the reader thread, holding it, gives it up for them.
+  std::atomic<int> wanted{0};
+  std::atomic<uint32_t> takes{0};            // counts the roles taken by waiting threads
+  std::atomic<bool> readerPolling{false};    // the reader thread holds the role, in poll
+  // The reader thread sleeps here while a waiting thread holds the role.
+  std::mutex readerMu;
+  std::condition_variable readerCv;
+  bool released = false;     // the role was given up since the reader last looked
+  bool readerAsleep = false;  // the reader waits for a release without a time limit
   // What was read and not handled yet: the first inLen bytes of `in`, which only grows
   // (a read then fills no fresh room).
   std::vector<uint8_t> in;
@@ -49,6 +62,10 @@ struct Conn {
   std::atomic<bool> lost{false};
   std::atomic<bool> resetting{false};  // dropped on purpose by Reset, not lost
 };
+
+// How long the role stays free before the reader thread takes it: a waiting thread
+// usually comes back for it well within that.
+constexpr auto kReaderGrace = std::chrono::milliseconds(5);
 
 std::mutex g_connectMu;          // serialises connecting and Reset
 std::atomic<Conn*> g_conn{nullptr};
@@ -59,6 +76,26 @@ std::atomic<LostHandler> g_lost[8];
 // A failed connect is not retried on every call, so a program without a device stays fast.
 std::atomic<bool> g_noDevice{false};
 std::atomic<bool> g_poweredOff{false};
+
+// Wakes the waiting thread that polls the socket (WakeDeviceWaiter) and the reader
+// thread holding the role (a waiting thread asks for it). Made once, never closed: a
+// late wake must not write into a descriptor reused for something else.
+int g_wakeFd = -1, g_yieldFd = -1;
+std::once_flag g_fdOnce;
+std::atomic<bool> g_pollerWaiting{false};  // a waiting thread is in poll
+std::atomic<bool> g_wakeSent{false};
+thread_local bool t_polling = false;  // this thread is that waiting thread
+
+void Signal(int fd) {
+  const uint64_t one = 1;
+  if (::write(fd, &one, sizeof one) < 0) {
+  }  // a full counter already wakes
+}
+void Drain(int fd) {
+  uint64_t n;
+  while (::read(fd, &n, sizeof n) > 0) {
+  }
+}
 
 bool StartedByDevice() {
   const char* exe = std::getenv("PHONESIM_EXE");
@@ -146,6 +183,10 @@ void MarkLost(Conn* c) {
   }
   { std::lock_guard<std::mutex> lk(ce::WaitLock()); }
   ce::WakeAll();
+  {
+    std::lock_guard<std::mutex> lk(c->readerMu);
+    c->readerCv.notify_all();
+  }
   // A test or tool process is not on the device: it only sees its calls fail.
   bool poweredOff = !c->resetting && StartedByDevice() && !g_poweredOff.exchange(true);
   for (auto& slot : g_lost)
@@ -153,7 +194,7 @@ void MarkLost(Conn* c) {
   if (poweredOff) PowerOffProgram();
 }
 
-// Hands over every whole record in `in` (read lock held). False for a broken stream.
+// Hands over every whole record in `in` (reading role held). False for a broken stream.
 bool HandleRecords(Conn* c) {
   size_t off = 0;
   bool ok = true;
@@ -188,7 +229,7 @@ bool HandleRecords(Conn* c) {
   return ok;
 }
 
-// One read of what the socket holds, then its whole records handed over (read lock
+// One read of what the socket holds, then its whole records handed over (reading role
 // held). block: wait for something to arrive. False once the connection has ended.
 bool ReadOnce(Conn* c, bool block) {
   if (c->lost) return false;
@@ -204,17 +245,85 @@ bool ReadOnce(Conn* c, bool block) {
   return HandleRecords(c);
 }
 
-// Reads whenever the socket has something and no caller is reading it.
-void ReaderLoop(Conn* c) {
-  for (;;) {
-    pollfd p{c->fd, POLLIN, 0};
-    if (::poll(&p, 1, -1) < 0) {
+// Wakes every thread asleep in a wait that would read: the role is free.
+void NotifyRoleFree(Conn* c) {
+  { std::lock_guard<std::mutex> lk(ce::WaitLock()); }
+  ce::WakeAll();
+  std::lock_guard<std::mutex> lk(c->pendMu);
+  for (auto& [id, p] : c->pending)
+    if (!p.done && !p.wakeAll) p.cv.notify_one();
+}
+
+// A waiting thread takes the role (wanted already counts it while it tries, so that
+// a thread giving the role up at that moment sees it).
+bool TakeRole(Conn* c) {
+  if (c->reading.exchange(true)) return false;
+  c->takes++;
+  return true;
+}
+
+// A waiting thread gives the role up: another waiting thread takes it, or the reader
+// thread once it has stayed free a moment.
+void ReleaseRole(Conn* c) {
+  c->reading = false;
+  if (c->wanted > 0) NotifyRoleFree(c);
+  std::lock_guard<std::mutex> lk(c->readerMu);
+  c->released = true;
+  if (c->readerAsleep) c->readerCv.notify_one();
+}
+
+// A waiting thread that could not take the role asks the reader thread for it.
+void AskReader(Conn* c) {
+  if (c->readerPolling) Signal(g_yieldFd);
+}
+
+// The reader thread holding the role: reads until a waiting thread wants it. False once
+// the connection has ended.
+bool ReadForOthers(Conn* c) {
+  c->readerPolling = true;
+  bool ok = true;
+  while (c->wanted == 0) {
+    pollfd p[2] = {{c->fd, POLLIN, 0}, {g_yieldFd, POLLIN, 0}};
+    if (::poll(p, 2, -1) < 0) {
       if (errno == EINTR) continue;
+      ok = false;
       break;
     }
-    std::lock_guard<std::mutex> rl(c->readMu);
-    // A caller may have read it all meanwhile, hence the read that does not wait.
-    if (!ReadOnce(c, false)) break;
+    if (p[1].revents) Drain(g_yieldFd);
+    // The read does not wait: poll may also have ended for the yield alone.
+    if (p[0].revents && !ReadOnce(c, false)) {
+      ok = false;
+      break;
+    }
+  }
+  c->readerPolling = false;
+  return ok;
+}
+
+// Reads whenever the role has stayed free a moment: nobody waits, yet pushes must be
+// handled (posts for a thread that is busy, the device going away).
+void ReaderLoop(Conn* c) {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lk(c->readerMu);
+      if (c->lost || c->resetting) break;
+      c->released = false;
+      if (c->reading) {
+        c->readerAsleep = true;
+        c->readerCv.wait(lk, [&] { return c->released || c->lost || c->resetting; });
+        c->readerAsleep = false;
+        continue;
+      }
+      const uint32_t takes = c->takes;
+      c->readerCv.wait_for(lk, kReaderGrace, [&] { return c->lost || c->resetting; });
+      if (c->lost || c->resetting) break;
+      if (c->takes != takes) continue;  // the waiting threads still come for it
+    }
+    if (c->reading.exchange(true)) continue;
+    bool ok = c->wanted > 0 || ReadForOthers(c);
+    c->reading = false;
+    if (c->wanted > 0) NotifyRoleFree(c);
+    if (!ok) break;
   }
   MarkLost(c);
 }
@@ -261,9 +370,11 @@ bool WaitReply(Conn* c, uint32_t id, std::vector<uint8_t>& reply) {
       std::lock_guard<std::mutex> lk(c->pendMu);
       if (Taken(c, id, reply, ok)) return ok;
     }
-    std::unique_lock<std::mutex> rl(c->readMu, std::try_to_lock);
-    if (rl.owns_lock()) {
+    c->wanted++;
+    if (TakeRole(c)) {
+      c->wanted--;
       // Nobody else reads: read until the reply is in.
+      bool broken = false;
       for (;;) {
         {
           std::lock_guard<std::mutex> lk(c->pendMu);
@@ -271,19 +382,25 @@ bool WaitReply(Conn* c, uint32_t id, std::vector<uint8_t>& reply) {
           if (it == c->pending.end() || it->second.done) break;
         }
         if (!ReadOnce(c, true)) {
-          rl.unlock();
-          MarkLost(c);
+          broken = true;
           break;
         }
       }
+      ReleaseRole(c);
+      if (broken) MarkLost(c);
       continue;
     }
-    // The thread reading hands the reply over; the time limit only lets this thread
-    // look again whether it may read itself.
-    std::unique_lock<std::mutex> lk(c->pendMu);
-    auto it = c->pending.find(id);
-    if (it == c->pending.end()) return false;
-    it->second.cv.wait_for(lk, std::chrono::milliseconds(100), [&] { return it->second.done; });
+    AskReader(c);
+    {
+      // The thread reading hands the reply over, or gives the role up; the time limit
+      // only lets this thread look again.
+      std::unique_lock<std::mutex> lk(c->pendMu);
+      auto it = c->pending.find(id);
+      if (it != c->pending.end())
+        it->second.cv.wait_for(lk, std::chrono::milliseconds(100),
+                               [&] { return it->second.done || !c->reading || c->lost; });
+    }
+    c->wanted--;
   }
 }
 
@@ -314,6 +431,15 @@ Conn* Connect() {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || ::connect(fd, (sockaddr*)&addr, sizeof(addr)) != 0) {
     if (fd >= 0) ::close(fd);
+    g_noDevice = true;
+    return nullptr;
+  }
+  std::call_once(g_fdOnce, [] {
+    g_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    g_yieldFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  });
+  if (g_wakeFd < 0 || g_yieldFd < 0) {
+    ::close(fd);
     g_noDevice = true;
     return nullptr;
   }
@@ -394,6 +520,37 @@ void Abandon(uint32_t id) {
   c->pending.erase(id);
 }
 
+bool WaitOnDevice(std::unique_lock<std::mutex>& lk, int ms) {
+  Conn* c = g_conn.load();
+  if (!c || c->lost || t_polling) return false;
+  c->wanted++;
+  if (!TakeRole(c)) {
+    AskReader(c);
+    ce::WaitCv().wait_for(lk, std::chrono::milliseconds(ms));
+    c->wanted--;
+    return true;
+  }
+  c->wanted--;
+  t_polling = true;
+  g_pollerWaiting = true;
+  lk.unlock();
+  pollfd p[2] = {{c->fd, POLLIN, 0}, {g_wakeFd, POLLIN, 0}};
+  const int n = ::poll(p, 2, ms);
+  g_pollerWaiting = false;
+  if (g_wakeSent.exchange(false)) Drain(g_wakeFd);
+  // Records are handed over without WaitLock, as by any reader: the push handlers take it.
+  const bool ok = n <= 0 || !p[0].revents || ReadOnce(c, false);
+  t_polling = false;
+  ReleaseRole(c);
+  if (!ok) MarkLost(c);
+  lk.lock();
+  return true;
+}
+
+void WakeDeviceWaiter() {
+  if (g_pollerWaiting && !t_polling && !g_wakeSent.exchange(true)) Signal(g_wakeFd);
+}
+
 void SetPushHandler(Op op, PushHandler handler) {
   if (op < 0x1000) g_push[op] = handler;
 }
@@ -414,12 +571,15 @@ void Reset() {
   if (!c) return;
   c->resetting = true;
   ::shutdown(c->fd, SHUT_RDWR);
-  if (c->reader.joinable()) c->reader.join();
   {
-    // No caller is reading once the lock is ours, and none will: the connection is lost.
-    std::lock_guard<std::mutex> rl(c->readMu);
-    c->lost = true;
+    std::lock_guard<std::mutex> rl(c->readerMu);
+    c->readerCv.notify_all();
   }
+  if (c->reader.joinable()) c->reader.join();
+  // A thread reading sees the end of the stream and gives the role up; once the role is
+  // ours nobody reads again: the connection is lost.
+  while (c->reading.exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  c->lost = true;
   ::close(c->fd);
   // Threads still waiting on a reply of this connection saw `lost`; the object is kept
   // (small) so none of them can touch freed memory. Kept reachable, so that the leak

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "ipc/wire.h"
@@ -22,6 +23,15 @@ uint32_t Begin(Op op, const Writer& req);
 bool TakeReply(uint32_t id, std::vector<uint8_t>& reply, bool& ok);
 // Forgets a request begun but no longer wanted.
 void Abandon(uint32_t id);
+
+// One step of a kernel wait (ce::WaitStep, WaitLock held through lk), at most ms long:
+// when no other thread reads the device connection, the calling thread reads it itself,
+// polling the socket and the wake of WakeDeviceWaiter with the lock released, and hands
+// over what arrives; otherwise it sleeps on ce::WaitCv. False, without waiting, when the
+// program has no device connection.
+bool WaitOnDevice(std::unique_lock<std::mutex>& lk, int ms);
+// Wakes the thread waiting in WaitOnDevice's poll, unless it is the calling one (ce::WakeAll).
+void WakeDeviceWaiter();
 
 // Called, once, on the thread that finds the connection to the daemon lost (each area
 // drops what belonged to that device: windows, timers, remote waits).

@@ -2,9 +2,10 @@
 // kernel handles (threads, events, processes, files, message queues, snapshots).
 //
 // Every wait in the process sleeps on one mutex and one condition variable (WaitLock /
-// WaitCv). Whoever changes the state of a waitable object does so under WaitLock and
-// then calls WakeAll, so a waiter never misses a change. Simple and cheap enough for a
-// phone's handful of threads.
+// WaitCv), except that one waiting thread at a time may sleep in poll on the device
+// connection instead (wire::WaitOnDevice). Whoever changes the state of a waitable
+// object does so under WaitLock and then calls WakeAll, which wakes both kinds, so a
+// waiter never misses a change. Simple and cheap enough for a phone's handful of threads.
 #pragma once
 
 #include <condition_variable>
@@ -18,7 +19,8 @@ namespace ce {
 
 std::mutex& WaitLock();
 std::condition_variable& WaitCv();
-// notify_all on WaitCv (callers may hold WaitLock or not).
+// notify_all on WaitCv, and a wake of the thread waiting in poll (callers may hold
+// WaitLock or not).
 void WakeAll();
 
 struct KObject {

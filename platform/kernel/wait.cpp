@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cekernel.h"
+#include "ipc/client.h"
 #include "kernel/kobject.h"
 #include "kernel/kthread.h"
 
@@ -37,7 +38,10 @@ thread_local DWORD t_lastError = 0;
 
 std::mutex& WaitLock() { return *WaitLockPtr(); }
 std::condition_variable& WaitCv() { return *WaitCvPtr(); }
-void WakeAll() { WaitCvPtr()->notify_all(); }
+void WakeAll() {
+  WaitCvPtr()->notify_all();
+  wire::WakeDeviceWaiter();
+}
 
 void CancelPoint() {
   ThreadObj* self = CurrentThreadObj();
@@ -54,7 +58,9 @@ bool WaitStep(std::unique_lock<std::mutex>& lk, uint64_t deadline) {
   if (deadline != UINT64_MAX && now >= deadline) return false;
   // Capped, so a missed wake-up (a clock page changed by hand) costs at most a second.
   uint64_t ms = deadline == UINT64_MAX ? 1000 : std::min<uint64_t>(deadline - now, 1000);
-  WaitCvPtr()->wait_for(lk, std::chrono::milliseconds(ms));
+  // The thread may wait reading the device connection itself, so that what the device
+  // sends it needs no other thread to wake it.
+  if (!wire::WaitOnDevice(lk, (int)ms)) WaitCvPtr()->wait_for(lk, std::chrono::milliseconds(ms));
   if (self && self->cancel.load()) {
     lk.unlock();
     pthread_exit(nullptr);
