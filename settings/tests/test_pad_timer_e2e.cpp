@@ -223,8 +223,6 @@ class SleepTimerE2E : public PadTimerE2E {
     }
     return false;
   }
-  // The agent of a build without its sleep timer says so when it starts.
-  bool AgentHasNoTimer() { return AgentLog().find("AddTimer: not started") != std::string::npos; }
   // The Muzo page's sleep-timer row tapped; the page it opened (when it did).
   // A slow finger that rests before it lifts (no glide) from y0 to y1 at x.
   void SlowDrag(int x, int y0, int y1) {
@@ -302,7 +300,6 @@ class SleepTimerE2E : public PadTimerE2E {
 TEST_F(SleepTimerE2E, ATimerOfOneMinuteFiresOnTheDeviceClock) {
   StartSuite();
   StartOneMinute(StartSettings());
-  if (AgentHasNoTimer()) GTEST_SKIP() << "the agent of this build has no sleep timer";
   ASSERT_EQ(dev().Ctl({"clock", "advance", "30000"}).status, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(AgentLine("Timer Notification")) << AgentLog();
@@ -320,7 +317,6 @@ TEST_F(SleepTimerE2E, ACancelledTimerNeverFires) {
   EXPECT_TRUE(Eventually([&] { return AgentLog().find("WM_ADD_SLEEPTIMER", before) != std::string::npos; }))
       << AgentLog();
   EXPECT_TRUE(Eventually([&] { return !SleepTimerStored(); }));
-  if (AgentHasNoTimer()) GTEST_SKIP() << "the agent of this build has no sleep timer";
   ASSERT_EQ(dev().Ctl({"clock", "advance", "120000"}).status, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_FALSE(AgentLine("Timer Notification")) << AgentLog();
