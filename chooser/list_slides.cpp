@@ -32,6 +32,8 @@ static void SlideIn(int direction) {
   UnloadSurface(SlideOutImg, 1);
   UnloadSurface(SlideInImg, 1);
   ClearSwipe(Pen);
+  // A press made while the slide ran is no tap; from here on one is.
+  DebugLog(u"list slid %s", direction == 1 ? u"in" : u"back");
 }
 
 void SlideFolderList(int direction) { SlideIn(direction); }

@@ -115,9 +115,11 @@ TEST_F(BrowserE2E, ListOnlyChooserWalksToAnotherFoldersSounds) {
   ASSERT_TRUE(LogNext(&at, "slid in"));  // a press during the opening slide is no tap
   Press(kBackX, kBarY);
   ASSERT_TRUE(LogNext(&at, "loaded folder")) << Log().substr(at);
+  ASSERT_TRUE(LogNext(&at, "list slid back"));  // a press during a slide is no tap
   // The root's folders, "My Documents" first.
   Press(200, RowY(0));
   ASSERT_TRUE(LogNext(&at, "mf:\\My Documents\\Ringtones\\Bell.wav")) << Log().substr(at);
+  ASSERT_TRUE(LogNext(&at, "list slid in"));
   Press(240, RowY(0));
   ASSERT_TRUE(LogNext(&at, "media row 0 \\My Documents\\Ringtones\\Bell.wav")) << Log().substr(at);
   PressMenuRow(kSoundMenuRows, 0);
