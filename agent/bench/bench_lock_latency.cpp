@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_device.h"
+#include "../../bench/bench_device.h"
 #include "ce.h"
 #include "tovi_protocol.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench_device.h"
+#include "../../bench/bench_device.h"
 #include "ce.h"
 #include "tovi_protocol.h"
 

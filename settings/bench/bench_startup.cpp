@@ -17,19 +17,20 @@
 #include <thread>
 #include <vector>
 
+#include "../../bench/bench_device.h"
 #include "ce.h"
 #include "tovi_protocol.h"
 
 namespace {
 
-std::string g_root;
+using benchdev::Bin;
+using benchdev::Ctl;
+using benchdev::Sh;
+using benchdev::WaitUntil;
+
 RawFrameBufferInfo g_fb{};
 // A point inside the menu's second row; on the home screen it is wallpaper.
 constexpr int kProbeX = 240, kProbeY = 300;
-
-std::string Bin() { return TOVI_BIN_DIR; }
-int Sh(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
-std::string Ctl(const std::string& args) { return Bin() + "/phonesim ctl --root '" + g_root + "' " + args; }
 
 std::string Capture(const std::string& cmd) {
   std::string out;
@@ -41,28 +42,13 @@ std::string Capture(const std::string& cmd) {
   return out;
 }
 
-template <class F>
-bool WaitUntil(F pred, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return pred();
-}
-
 uint16_t ProbePixel() {
   const uint8_t* base = static_cast<const uint8_t*>(g_fb.pFramePointer);
   return *reinterpret_cast<const uint16_t*>(base + kProbeY * g_fb.cyStride + kProbeX * g_fb.cxStride);
 }
 
 bool StartDevice() {
-  char tmpl[] = "/tmp/settings-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return false;
-  g_root = tmpl;
-  if (Sh(Bin() + "/phonesim start --root '" + g_root + "' --size 480x800 --dpi 192") != 0) return false;
-  if (Sh(Bin() + "/phonesim install --root '" + g_root + "'") != 0) return false;
-  setenv("PHONESIM_ROOT", g_root.c_str(), 1);
+  if (!benchdev::StartPhone("settings-bench", "--size 480x800 --dpi 192")) return false;
   // The settings key exists, so no first-run notice holds the start up.
   Sh(Ctl("reg set 'HKCU\\Software\\Kelo\\Tovi' DebugOn binary 00"));
   HDC dc = GetDC(nullptr);
@@ -89,7 +75,7 @@ long PeakRssKb(long pid) {
 
 // The device tick of the last start of ToviSettings.exe in events.log.
 long LastRunTick() {
-  std::ifstream in(g_root + "/events.log");
+  std::ifstream in(benchdev::g_root + "/events.log");
   std::string line;
   long tick = -1;
   while (std::getline(in, line))
@@ -146,11 +132,10 @@ BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (!StartDevice()) {
-    fprintf(stderr, "bench_startup: the device did not start (root %s)\n", g_root.c_str());
+    fprintf(stderr, "bench_startup: the device did not start (root %s)\n", benchdev::g_root.c_str());
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
-  Sh(Bin() + "/phonesim stop --root '" + g_root + "'");
-  Sh("rm -rf '" + g_root + "'");
+  benchdev::StopPhone();
   return 0;
 }

@@ -1,6 +1,6 @@
-// A simulated phone for the agent's benchmark programs: a fresh device root with the
-// suite installed, `phonesim` commands, waits, medians and the cost of one ctl command.
-// The benchmark program is a client of the device (PHONESIM_ROOT points at it).
+// A simulated phone for the benchmark programs that drive the suite: a fresh device root
+// with the suite installed, `phonesim` commands, waits, medians and the cost of one ctl
+// command. The benchmark program is a client of the device (PHONESIM_ROOT points at it).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -30,12 +30,13 @@ bool WaitUntil(F pred, double seconds) {
   return pred();
 }
 
-// Starts a phone on a new root below /tmp and installs the suite on it.
-inline bool StartPhone(const char* name) {
+// Starts a phone on a new root below /tmp and installs the suite on it; startArgs are
+// further words for `phonesim start` (a screen size, say).
+inline bool StartPhone(const char* name, const std::string& startArgs = "") {
   std::string tmpl = std::string("/tmp/") + name + "-XXXXXX";
   if (!mkdtemp(tmpl.data())) return false;
   g_root = tmpl;
-  if (Sh(Bin() + "/phonesim start --root '" + g_root + "'") != 0) return false;
+  if (Sh(Bin() + "/phonesim start --root '" + g_root + "' " + startArgs) != 0) return false;
   if (Sh(Bin() + "/phonesim install --root '" + g_root + "'") != 0) return false;
   setenv("PHONESIM_ROOT", g_root.c_str(), 1);
   return true;
