@@ -60,6 +60,21 @@ class PadTimerE2E : public SettingsE2E {
     EXPECT_TRUE(ReadGrid(SettingsLog(), before, &g)) << SettingsLog();
     return g;
   }
+  // The suite and the settings program started and the pad open on it: the program's pid,
+  // the pad's key grid and where the log stood once the pad was up.
+  struct OnThePad {
+    long pid;
+    PadGrid pad;
+    size_t before;
+  };
+  OnThePad StartOnThePad() {
+    StartSuite();
+    OnThePad on;
+    on.pid = StartSettings();
+    on.pad = OpenPad(ReadRows());
+    on.before = SettingsLog().size();
+    return on;
+  }
   void TapKeys(const PadGrid& g, const char* digits) {
     for (const char* p = digits; *p; p++) Tap(g.Key(*p - '0'));
   }
@@ -136,11 +151,7 @@ class PadTimerE2E : public SettingsE2E {
 };
 
 TEST_F(PadTimerE2E, APinSetTwiceIsTheOneTheLockScreenAsksFor) {
-  StartSuite();
-  long pid = StartSettings();
-  const Rows rows = ReadRows();
-  PadGrid pad = OpenPad(rows);
-  const size_t before = SettingsLog().size();
+  const auto [pid, pad, before] = StartOnThePad();
   TapKeys(pad, "4321");
   TapKeys(pad, "4321");
   ASSERT_TRUE(PadClosed(before)) << SettingsLog();
@@ -164,11 +175,7 @@ TEST_F(PadTimerE2E, APinSetTwiceIsTheOneTheLockScreenAsksFor) {
 
 TEST_F(PadTimerE2E, AClearedPinIsFourZeroBytesAndTheSlideUnlocks) {
   StorePin("4321");
-  StartSuite();
-  long pid = StartSettings();
-  const Rows rows = ReadRows();
-  PadGrid pad = OpenPad(rows);
-  const size_t before = SettingsLog().size();
+  const auto [pid, pad, before] = StartOnThePad();
   TapKeys(pad, "4321");
   ASSERT_TRUE(PadClosed(before)) << SettingsLog();
   SaveAndWaitForTheNewSuite(pid);
@@ -185,11 +192,7 @@ TEST_F(PadTimerE2E, AClearedPinIsFourZeroBytesAndTheSlideUnlocks) {
 
 // The first entry by stylus, the second by the hardware keypad.
 TEST_F(PadTimerE2E, TwoDifferentEntriesSetNoPin) {
-  StartSuite();
-  long pid = StartSettings();
-  const Rows rows = ReadRows();
-  PadGrid pad = OpenPad(rows);
-  const size_t before = SettingsLog().size();
+  const auto [pid, pad, before] = StartOnThePad();
   TapKeys(pad, "1357");
   for (const char* k : {"2", "4", "6", "8"}) ASSERT_EQ(dev().Ctl({"key", k}).status, 0) << k;
   // Still on the pad, asking for a new PIN: Cancel leaves it.
