@@ -75,7 +75,9 @@ TEST_F(AgentHubTest, ForwardsStatesToTenClientsAndTheLockScreen) {
   LCDOff = 1;
   Handle(WM_CHANGE_SN_WIFI, 7);
   Handle(WM_CHANGE_BT_MASK10, 0x13);  // forwarded as the headset bit only
-  ASSERT_TRUE(Eventually([&] { return clients[9]->Count(WM_CHANGE_BT_MSHEADPHONE) == 1; }));
+  // Posts to different windows arrive in no promised order: each client is waited for.
+  for (int i = 0; i < 10; i++)
+    ASSERT_TRUE(Eventually([&] { return clients[i]->Count(WM_CHANGE_BT_MSHEADPHONE) == 1; })) << i;
   ASSERT_TRUE(Eventually([&] { return slide.Count(WM_CHANGE_BT_MSHEADPHONE) == 1; }));
   for (int i = 0; i < 10; i++) {
     auto got = clients[i]->Got();
